@@ -1,0 +1,137 @@
+#include "hilfen.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace kiv::test {
+
+namespace fs = std::filesystem;
+
+bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze) {
+    auto* kontext = g_main_context_get_thread_default();
+    auto ende = std::chrono::steady_clock::now() + grenze;
+    while (!bedingung()) {
+        if (std::chrono::steady_clock::now() > ende) return false;
+        // Blocking with a short time-out keeps the loop from spinning while
+        // still noticing the deadline.
+        GSource* wecker = g_timeout_source_new(20);
+        g_source_set_callback(
+            wecker, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(wecker, kontext);
+        g_main_context_iteration(kontext, TRUE);
+        g_source_destroy(wecker);
+        g_source_unref(wecker);
+    }
+    return true;
+}
+
+void abarbeiten() {
+    auto* kontext = g_main_context_get_thread_default();
+    while (g_main_context_iteration(kontext, FALSE)) {
+    }
+}
+
+void FrischerKontext::SetUp() {
+    kontext_ = g_main_context_new();
+    g_main_context_push_thread_default(kontext_);
+}
+
+void FrischerKontext::TearDown() {
+    abarbeiten();
+    g_main_context_pop_thread_default(kontext_);
+    g_main_context_unref(kontext_);
+}
+
+TempOrdner::TempOrdner() {
+    std::string muster = (fs::temp_directory_path() / "kiv-test-XXXXXX").string();
+    if (!::mkdtemp(muster.data())) throw std::runtime_error("mkdtemp");
+    pfad_ = muster;
+}
+
+TempOrdner::~TempOrdner() {
+    std::error_code ignoriert;
+    fs::remove_all(pfad_, ignoriert);
+}
+
+void schreiben(const fs::path& datei, const std::string& inhalt) {
+    fs::create_directories(datei.parent_path());
+    std::ofstream(datei, std::ios::binary) << inhalt;
+}
+
+void WebAnsichtTest::TearDown() {
+    if (fenster_) gtk_widget_destroy(fenster_);
+    fenster_ = nullptr;
+    // Let the web views go away and WebKit finish what it queued.
+    warteBis([] { return false; }, 100ms);
+    abarbeiten();
+}
+
+void WebAnsichtTest::zeigen(WebKitWebView* ansicht) {
+    if (!fenster_) {
+        fenster_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(fenster_), 800, 600);
+    }
+    if (auto* alt = gtk_bin_get_child(GTK_BIN(fenster_)))
+        gtk_container_remove(GTK_CONTAINER(fenster_), alt);
+    gtk_container_add(GTK_CONTAINER(fenster_), GTK_WIDGET(ansicht));
+    gtk_widget_show_all(fenster_);
+}
+
+bool WebAnsichtTest::ladenUndWarten(WebKitWebView* ansicht, const std::string& uri) {
+    struct Stand {
+        bool fertig = false;
+        bool fehler = false;
+    } stand;
+    auto h1 = g_signal_connect(ansicht, "load-changed",
+                               G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Stand* s) {
+                                   if (e == WEBKIT_LOAD_FINISHED) s->fertig = true;
+                               }),
+                               &stand);
+    auto h2 = g_signal_connect(
+        ansicht, "load-failed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError*, Stand* s) -> gboolean {
+            s->fehler = true;
+            return FALSE;
+        }),
+        &stand);
+    webkit_web_view_load_uri(ansicht, uri.c_str());
+    bool rechtzeitig = warteBis([&] { return stand.fertig; }, 30s);
+    g_signal_handler_disconnect(ansicht, h1);
+    g_signal_handler_disconnect(ansicht, h2);
+    return rechtzeitig && !stand.fehler;
+}
+
+std::optional<Json> WebAnsichtTest::skript(WebKitWebView* ansicht, const std::string& quelltext,
+                                           const char* welt) {
+    struct Stand {
+        bool fertig = false;
+        std::optional<Json> wert;
+    } stand;
+    webkit_web_view_evaluate_javascript(
+        ansicht, quelltext.c_str(), -1, welt, nullptr, nullptr,
+        [](GObject* quelle, GAsyncResult* r, gpointer d) {
+            auto* s = static_cast<Stand*>(d);
+            GError* fehler = nullptr;
+            JSCValue* wert =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(quelle), r, &fehler);
+            if (wert) {
+                char* text = jsc_value_to_json(wert, 0);
+                if (text) {
+                    s->wert = Json::parse(text, nullptr, false);
+                    g_free(text);
+                } else {
+                    s->wert = Json(); // undefined
+                }
+                g_object_unref(wert);
+            } else {
+                g_error_free(fehler);
+            }
+            s->fertig = true;
+        },
+        &stand);
+    warteBis([&] { return stand.fertig; }, 30s);
+    return stand.wert;
+}
+
+} // namespace kiv::test

@@ -1,0 +1,108 @@
+// Test fixtures for code that runs on the GLib main loop and in web views.
+#pragma once
+
+#include "base/aufgabe.h"
+#include "store/json.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <optional>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace kiv::test {
+
+using namespace std::chrono_literals;
+
+// Iterates the thread-default main context until `bedingung` holds or the
+// limit passes; true when it held.
+bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze = 10s);
+
+// Lets the thread-default context dispatch everything that is ready now.
+void abarbeiten();
+
+// Runs a task to its end on the thread-default main context. A task that
+// does not finish within the limit fails the test and is destroyed.
+template <class T>
+std::optional<T> ausfuehren(Aufgabe<T> aufgabe, std::chrono::milliseconds grenze = 10s) {
+    std::optional<T> ergebnis;
+    std::exception_ptr fehler;
+    bool fertig = false;
+    auto treiber = [](Aufgabe<T> a, std::optional<T>& e, std::exception_ptr& f,
+                      bool& ende) -> Aufgabe<void> {
+        try {
+            e.emplace(co_await a);
+        } catch (...) {
+            f = std::current_exception();
+        }
+        ende = true;
+    }(std::move(aufgabe), ergebnis, fehler, fertig);
+    // Started by hand (not detached) so that a task that overruns can be
+    // destroyed here, together with everything it awaits.
+    auto h = treiber.loesen();
+    h.promise().losgeloest = false;
+    h.resume();
+    if (!warteBis([&] { return fertig; }, grenze)) {
+        ADD_FAILURE() << "Aufgabe nicht rechtzeitig fertig";
+        h.destroy();
+        return std::nullopt;
+    }
+    h.destroy();
+    if (fehler) std::rethrow_exception(fehler);
+    return ergebnis;
+}
+
+inline bool ausfuehren(Aufgabe<void> aufgabe, std::chrono::milliseconds grenze = 10s) {
+    auto mitWert = [](Aufgabe<void> a) -> Aufgabe<bool> {
+        co_await a;
+        co_return true;
+    };
+    return ausfuehren(mitWert(std::move(aufgabe)), grenze).value_or(false);
+}
+
+// Every test gets its own main context as the thread-default one, so a
+// source that one test leaves behind can never fire in the next.
+class FrischerKontext : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    GMainContext* kontext_ = nullptr;
+};
+
+// A temporary folder that is removed with the fixture.
+class TempOrdner {
+public:
+    TempOrdner();
+    ~TempOrdner();
+    const std::filesystem::path& pfad() const { return pfad_; }
+    std::filesystem::path operator/(const std::string& name) const { return pfad_ / name; }
+
+private:
+    std::filesystem::path pfad_;
+};
+
+void schreiben(const std::filesystem::path& datei, const std::string& inhalt);
+
+// A real web view in a real (Xvfb) window. WebKit runs on the default main
+// context, so these tests iterate that one and drain it at the end.
+class WebAnsichtTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Puts the view into a shown toplevel window; the fixture owns both.
+    void zeigen(WebKitWebView* ansicht);
+    // Loads the URI and waits for the load to finish (true) or fail (false).
+    bool ladenUndWarten(WebKitWebView* ansicht, const std::string& uri);
+    // Evaluates the script in the view and returns its value as JSON.
+    std::optional<Json> skript(WebKitWebView* ansicht, const std::string& quelltext,
+                               const char* welt = nullptr);
+
+    GtkWidget* fenster_ = nullptr;
+};
+
+} // namespace kiv::test
