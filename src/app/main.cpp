@@ -1,1 +1,69 @@
-int main(){}
+// Entry point: one instance per user, then the application object and the
+// event loop.
+#include "app/app.h"
+#include "app/konstanten.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Lauf {
+    bool anmeldung = false; // --autostart: the desktop started us at login
+    bool gestartet = false;
+    std::unique_ptr<kiv::App> app;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A write to a closed connection must fail, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr,
+                     "kiv-rured: no graphical display to open the window on (neither DISPLAY "
+                     "nor WAYLAND_DISPLAY leads to one). Start it from a desktop session.\n");
+        return 1;
+    }
+
+    Lauf lauf;
+    // GtkApplication keeps one instance per user: a second launch only
+    // activates the first over D-Bus and returns 0 before "startup" would
+    // run, so it never creates the application object or touches a file.
+    GtkApplication* anwendung =
+        gtk_application_new(std::string(kiv::eigeneId).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    g_application_add_main_option(G_APPLICATION(anwendung), "autostart", 0, G_OPTION_FLAG_NONE,
+                                  G_OPTION_ARG_NONE, "Started at login", nullptr);
+    g_signal_connect(anwendung, "handle-local-options",
+                     G_CALLBACK(+[](GApplication*, GVariantDict* optionen, Lauf* l) -> gint {
+                         l->anmeldung = g_variant_dict_contains(optionen, "autostart");
+                         return -1; // go on with the default handling
+                     }),
+                     &lauf);
+    g_signal_connect(anwendung, "startup", G_CALLBACK(+[](GtkApplication* a, Lauf* l) {
+                         kiv::App::Optionen optionen;
+                         optionen.alsAnmeldeobjekt = l->anmeldung;
+                         l->app = std::make_unique<kiv::App>(a, std::move(optionen));
+                     }),
+                     &lauf);
+    g_signal_connect(anwendung, "activate", G_CALLBACK(+[](GtkApplication*, Lauf* l) {
+                         // The first activation is the launch itself; every
+                         // later one is a second launch or a reopen.
+                         if (!l->gestartet) {
+                             l->gestartet = true;
+                             l->app->startBeendet();
+                         } else {
+                             l->app->fensterZeigen();
+                         }
+                     }),
+                     &lauf);
+    g_signal_connect(anwendung, "shutdown",
+                     G_CALLBACK(+[](GtkApplication*, Lauf* l) { l->app.reset(); }), &lauf);
+
+    int status = g_application_run(G_APPLICATION(anwendung), argc, argv);
+    g_object_unref(anwendung);
+    return status;
+}

@@ -26,11 +26,6 @@ std::optional<Json> jsonObjekt(std::string_view bytes) {
     return wert;
 }
 
-std::optional<Json> jsonObjekt(const std::optional<std::string>& bytes) {
-    if (!bytes) return std::nullopt;
-    return jsonObjekt(std::string_view(*bytes));
-}
-
 std::optional<std::string> jsonDokumentText(const Json& objekt) {
     try {
         return objekt.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";

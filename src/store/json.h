@@ -26,7 +26,6 @@ std::string jsonText(const std::optional<Json>& wert);
 // The object held by the bytes, or nothing (no bytes, not strict JSON, or a
 // top level that is not an object).
 std::optional<Json> jsonObjekt(std::string_view bytes);
-std::optional<Json> jsonObjekt(const std::optional<std::string>& bytes);
 
 // Pretty-printed, keys sorted at every level; the form documents are saved in.
 std::optional<std::string> jsonDokumentText(const Json& objekt);

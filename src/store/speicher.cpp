@@ -76,7 +76,7 @@ Speicher::Speicher(fs::path datei, Geheimfach* fach) : datei_(std::move(datei)),
     std::optional<std::string> bytes;
     if (fach_) bytes = fach_->lesen(konto());
     if (!bytes) bytes = dateiLesen(datei_);
-    if (auto objekt = jsonObjekt(bytes)) werte_ = std::move(*objekt);
+    if (auto objekt = bytes ? jsonObjekt(*bytes) : std::nullopt) werte_ = std::move(*objekt);
 }
 
 std::optional<Json> Speicher::wert(const std::string& schluessel) const {

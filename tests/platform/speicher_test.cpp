@@ -80,7 +80,8 @@ TEST_F(SpeicherGeheim, KaputterEintragGibtLeeresDokument) {
     EXPECT_TRUE(s.werte().empty());
     s.setzen("benutzer", Json("b"));
     s.speichern();
-    EXPECT_EQ(jsonObjekt(fach.lesen("zugang.json")), Json::parse(R"({"benutzer":"b"})"));
+    EXPECT_EQ(jsonObjekt(fach.lesen("zugang.json").value_or("")),
+              Json::parse(R"({"benutzer":"b"})"));
 }
 
 } // namespace

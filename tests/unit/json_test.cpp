@@ -43,8 +43,7 @@ TEST(JsonObjekt, NurObjekteStrengGelesen) {
         {"{\"a\":\"\xff\"}", false},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(jsonObjekt(std::string_view(f.eingabe)).has_value(), f.objekt) << f.eingabe;
-    EXPECT_FALSE(jsonObjekt(std::optional<std::string>{}));
+        EXPECT_EQ(jsonObjekt(f.eingabe).has_value(), f.objekt) << f.eingabe;
 }
 
 TEST(Hex, ZweiZiffernJeByteMitTrenner) {

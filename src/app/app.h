@@ -1,0 +1,112 @@
+// The application object: owns every long-lived part of the program for the
+// life of the process and runs start-up in its fixed order. Everything here
+// runs on the main thread.
+#pragma once
+
+#include "base/aufgabe.h"
+#include "base/gobj.h"
+#include "store/json.h"
+#include "store/schluesselbund.h"
+#include "store/speicher.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <gtk/gtk.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace kiv {
+
+class Bruecke;
+class Befehle;
+class KivFenster;
+
+class App {
+public:
+    struct Optionen {
+        std::filesystem::path datenOrdner; // empty: $XDG_DATA_HOME/KIV Rured
+        std::filesystem::path uiOrdner;    // empty: found beside the binary or installed
+        std::string geheimDienst;          // keyring service; empty: the application id
+        bool alsAnmeldeobjekt = false;     // this launch is a start at login
+    };
+
+    // `anwendung` may be null (tests): the window then belongs to no
+    // application and quitting does nothing.
+    App(GtkApplication* anwendung, Optionen optionen);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Once launching has finished: builds the interface and starts the
+    // background work, in this order.
+    void startBeendet();
+
+    // Documents, created on first use and kept.
+    Speicher& einstellungen();
+    Speicher& zugang();
+    Speicher& zugaenge();
+
+    const std::filesystem::path& datenOrdner() const noexcept { return datenOrdner_; }
+    const std::filesystem::path& uiOrdner();
+
+    // The user's language, read afresh on every use.
+    bool englisch();
+    // The system's first language as a tag ("de-AT"), "" when there is none.
+    std::string systemSprache() const;
+
+    // The host of the active cloud's address; "" when there is none.
+    std::string ruredHost();
+
+    KivFenster* fenster() const noexcept { return fenster_.get(); }
+    WebKitWebView* oberflaeche() const noexcept { return oberflaeche_; }
+    WebKitWebView* rured() const noexcept { return rured_; }
+    Bruecke& bruecke() { return *bruecke_; }
+
+    // Carries out a command of the local interface.
+    Aufgabe<std::optional<Json>> aufruf(std::string befehl, Json daten);
+
+    // Window actions of the top bar and of the cloud page's window messages.
+    void miniaturisieren();
+    void vollbildSetzen(bool an);
+    void ziehen();
+    void fensterSchliessen();
+    void fensterZeigen();
+    void fensterZustandOberflaeche();
+    void beenden();
+
+    // Desktop shell steps that follow the settings.
+    void hintergrundFarbeSetzen(const std::string& farbe);
+    void menueleisteAktualisieren();
+    void menueBauen();
+
+    // State shared by the subsystems (start values as at launch).
+    bool vollbild = true;
+    bool leisteOffen = false;
+    bool dropdownOffen = false;
+    bool bereit = false; // the local interface has said "start"
+    bool alsAnmeldeobjekt = false;
+    bool ruredAnzeigen = false;
+    std::int64_t flowNummer = 0;
+    bool ruredGeladen = false;
+    std::string letzterFehler;
+
+private:
+    GtkApplication* anwendung_;
+    std::filesystem::path datenOrdner_;
+    std::filesystem::path uiOrdner_;
+    Schluesselbund schluesselbund_;
+
+    std::unique_ptr<Speicher> einstellungen_;
+    std::unique_ptr<Speicher> zugang_;
+    std::unique_ptr<Speicher> zugaenge_;
+
+    std::unique_ptr<KivFenster> fenster_;
+    WebKitWebView* oberflaeche_ = nullptr; // owned by the window
+    WebKitWebView* rured_ = nullptr;       // owned by the window
+    std::unique_ptr<Bruecke> bruecke_;
+    std::unique_ptr<Befehle> befehle_;
+};
+
+} // namespace kiv

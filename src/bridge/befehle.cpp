@@ -1,0 +1,55 @@
+#include "bridge/befehle.h"
+
+#include "app/app.h"
+#include "app/einstellungen.h"
+#include "app/konstanten.h"
+#include "app/sprache.h"
+#include "base/fehler.h"
+#include "bridge/startdaten.h"
+
+namespace kiv {
+
+Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
+    // Compared exactly: a command that differs only in letter case is unknown.
+    if (befehl == "start") co_return start();
+    if (befehl == "einstellungen.setzen") co_return einstellungenSetzen(daten);
+    // Not translated: it names a fault of the interface, not of the user.
+    throw Fehler("unbekannt: " + befehl);
+}
+
+std::optional<Json> Befehle::start() {
+    app_.bereit = true;
+    app_.fensterZustandOberflaeche();
+    return startDaten();
+}
+
+Json Befehle::startDaten() {
+    StartWerte w;
+    w.einstellungen = app_.einstellungen().werte();
+    w.version = std::string(programmVersion);
+    w.englischSystem = englischesSystem(app_.systemSprache());
+    w.angemeldet = app_.zugang().text("benutzer");
+    w.aktiv = app_.einstellungen().text(std::string(schluessel::aktiveRured));
+    w.ordner = app_.datenOrdner().string();
+    w.ruredGeladen = app_.ruredGeladen;
+    w.fehler = app_.letzterFehler;
+    // Not yet part of the program, so left out of the payload: the login
+    // item's state ("autostart"), the backup status ("backupStatus") and
+    // the public cloud list ("clouds").
+    return startDatenBauen(w);
+}
+
+std::optional<Json> Befehle::einstellungenSetzen(const Json& daten) {
+    auto& einstellungen = app_.einstellungen();
+    const bool vorher = app_.englisch();
+    for (const auto& [schluessel, wert] : daten.items())
+        if (!schluessel::istGeschuetzt(schluessel)) einstellungen.setzen(schluessel, wert);
+    einstellungen.speichern();
+
+    if (auto farbe = alsText(daten, schluessel::hgFarbe)) app_.hintergrundFarbeSetzen(*farbe);
+    if (daten.contains(schluessel::menueleiste)) app_.menueleisteAktualisieren();
+    if (app_.englisch() != vorher) app_.menueBauen();
+    return std::nullopt;
+}
+
+} // namespace kiv

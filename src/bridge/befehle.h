@@ -1,0 +1,33 @@
+// The commands of the local interface, looked up by name and carried out.
+#pragma once
+
+#include "base/aufgabe.h"
+#include "store/json.h"
+
+#include <optional>
+#include <string>
+
+namespace kiv {
+
+class App;
+
+class Befehle {
+public:
+    explicit Befehle(App& app) : app_(app) {}
+
+    // The command's result (sent back as "d"), or a failure: a Fehler with a
+    // message for the user, "unbekannt: " + the command when there is no
+    // such command.
+    Aufgabe<std::optional<Json>> aufruf(std::string befehl, Json daten);
+
+    // The start payload.
+    Json startDaten();
+
+private:
+    std::optional<Json> start();
+    std::optional<Json> einstellungenSetzen(const Json& daten);
+
+    App& app_;
+};
+
+} // namespace kiv

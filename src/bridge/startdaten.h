@@ -1,0 +1,32 @@
+// What the local interface receives in reply to "start": everything it needs
+// to draw itself.
+#pragma once
+
+#include "store/json.h"
+
+#include <optional>
+#include <string>
+
+namespace kiv {
+
+struct StartWerte {
+    Json einstellungen = Json::object();
+    std::string version;
+    bool englischSystem = false;
+    std::string angemeldet;
+    std::string aktiv;
+    std::string ordner;
+    bool ruredGeladen = false;
+    std::string fehler;
+    // Members whose subsystems may be absent; a missing one is left out of
+    // the payload rather than reported with a made-up value.
+    std::optional<Json> autostart;
+    std::optional<Json> backupStatus;
+    std::optional<Json> clouds;
+};
+
+// The start payload. The settings go out without the trust store and the
+// cloud list (the clouds reach the interface in their public form).
+Json startDatenBauen(const StartWerte& werte);
+
+} // namespace kiv

@@ -1,0 +1,218 @@
+// The bridge end to end: a real local interface view served from a ui
+// folder, real script messages, replies and events through the page's
+// global functions, and window messages from a real cloud page.
+#include "app/app.h"
+#include "bridge/bruecke.h"
+#include "hilfen.h"
+
+#include <libsoup/soup.h>
+
+namespace kiv::test {
+namespace {
+
+constexpr const char* testSeite = R"(<!doctype html><meta charset="utf-8"><script>
+window.antworten = []; window.ereignisse = [];
+window.kivAntwort = function (a) { antworten.push(a); };
+window.kivEreignis = function (n, d) { ereignisse.push([n, d]); };
+window.kivFenster = function (z) { window.fensterZustand = z; };
+window.senden = function (t) { window.webkit.messageHandlers.kiv.postMessage(t); };
+</script>)";
+
+class BrueckeAnsicht : public WebAnsichtTest {
+protected:
+    void SetUp() override {
+        schreiben(ui / "index.html", testSeite);
+        App::Optionen optionen;
+        optionen.datenOrdner = daten.pfad();
+        optionen.uiOrdner = ui.pfad();
+        optionen.geheimDienst = "de.kiv.Test.Bruecke";
+        app = std::make_unique<App>(nullptr, std::move(optionen));
+        app->startBeendet();
+        ASSERT_TRUE(warteBis([&] { return seite("typeof window.senden") == Json("function"); }));
+    }
+    void TearDown() override {
+        app.reset();
+        WebAnsichtTest::TearDown();
+    }
+
+    std::optional<Json> seite(const std::string& js) { return skript(app->oberflaeche(), js); }
+    void senden(const Json& nachricht) { seite("senden(" + jsonText(nachricht) + ")"); }
+    Json antworten() { return seite("antworten").value_or(Json()); }
+    bool warteAufAntworten(std::size_t n) {
+        return warteBis([&] { return antworten().size() >= n; });
+    }
+
+    TempOrdner daten, ui;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(BrueckeAnsicht, StartWirdBeantwortetUndOeffnetDenWegFuerEreignisse) {
+    app->bruecke().ereignis("vorher", Json(1));
+    senden(Json(R"({"id":7,"m":"start"})"));
+    ASSERT_TRUE(warteAufAntworten(1));
+    Json a = antworten()[0];
+    EXPECT_EQ(a["id"], 7);
+    EXPECT_EQ(a["ok"], true);
+    const Json& d = a["d"];
+    EXPECT_EQ(d["einstellungen"], Json::object());
+    EXPECT_EQ(d["version"], KIV_VERSION);
+    EXPECT_EQ(d["aktiv"], "");
+    EXPECT_EQ(d["angemeldet"], "");
+    EXPECT_EQ(d["ordner"], daten.pfad().string());
+    EXPECT_EQ(d["ruredGeladen"], false);
+    EXPECT_EQ(d["fehler"], "");
+    EXPECT_TRUE(d["englischSystem"].is_boolean());
+    EXPECT_EQ(seite("fensterZustand"),
+              Json::parse(R"({"vollbild":true,"kopfweg":false,"leiste":false})"));
+
+    app->bruecke().ereignis("clouds", Json::parse(R"({"aktiv":"x"})"));
+    app->bruecke().ereignis("ohneDaten");
+    ASSERT_TRUE(warteBis([&] { return seite("ereignisse.length") == Json(2); }));
+    EXPECT_EQ(seite("ereignisse"), Json::parse(R"([["clouds",{"aktiv":"x"}],["ohneDaten",null]])"))
+        << "the event sent before start must be dropped";
+}
+
+TEST_F(BrueckeAnsicht, FalscheNachrichtenBleibenOhneAntwort) {
+    for (const char* roh : {
+             "{\"id\":1,\"m\":\"start\"}", // not a text: posted as an object below
+         })
+        seite(std::string("window.webkit.messageHandlers.kiv.postMessage(") + roh + ")");
+    for (const char* text :
+         {"kein json", "[1,2]", "42", R"({"id":"7","m":"start"})", R"({"m":"start"})",
+          R"({"id":7})", R"({"id":7.5,"m":"start"})", R"({"id":7,"m":5})"})
+        senden(Json(text));
+    senden(Json(R"({"id":9,"m":"Start","p":[1,2]})"));
+    ASSERT_TRUE(warteAufAntworten(1));
+    warteBis([] { return false; }, 200ms);
+    EXPECT_EQ(antworten(), Json::parse(R"([{"id":9,"ok":false,"fehler":"unbekannt: Start"}])"));
+}
+
+TEST_F(BrueckeAnsicht, EinstellungenSetzenSchuetztDieNativenSchluessel) {
+    app->einstellungen().setzen("zertifikate", Json::parse(R"({"h:443":"AA"})"));
+    app->einstellungen().setzen("clouds", Json::array({Json::object({{"id", "a"}})}));
+    senden(Json(jsonText(Json::parse(R"({"id":1,"m":"einstellungen.setzen","p":{
+        "adresse":"https://boese.example","clouds":[],"zertifikate":{},"aktiveRured":"x",
+        "eigenerSchluessel":{"tief":[1,2]},"nichts":null,"sprache":"en"}})"))));
+    ASSERT_TRUE(warteAufAntworten(1));
+    EXPECT_EQ(antworten()[0], Json::parse(R"({"id":1,"ok":true,"d":null})"));
+
+    auto gespeichert = jsonObjekt(dateiLesen(daten / "einstellungen.json").value_or(""));
+    ASSERT_TRUE(gespeichert);
+    EXPECT_EQ(*gespeichert,
+              Json::parse(R"({"clouds":[{"id":"a"}],"eigenerSchluessel":{"tief":[1,2]},
+        "nichts":null,"sprache":"en","zertifikate":{"h:443":"AA"}})"));
+    EXPECT_TRUE(app->englisch());
+
+    senden(Json(R"({"id":2,"m":"start"})"));
+    ASSERT_TRUE(warteAufAntworten(2));
+    EXPECT_EQ(antworten()[1]["d"]["einstellungen"],
+              Json::parse(R"({"eigenerSchluessel":{"tief":[1,2]},"nichts":null,"sprache":"en"})"));
+}
+
+TEST_F(BrueckeAnsicht, LangsamerBefehlHaeltDenNaechstenNichtAuf) {
+    // Both go out before either is handled; each runs as its own task.
+    seite(R"(senden(JSON.stringify({id:1,m:"einstellungen.setzen",p:{a:1}}));
+             senden(JSON.stringify({id:2,m:"start"}));)");
+    ASSERT_TRUE(warteAufAntworten(2));
+    Json a = antworten();
+    EXPECT_EQ(a[0]["id"], 1);
+    EXPECT_EQ(a[1]["id"], 2);
+}
+
+// A small web server on 127.0.0.1 whose top page posts window messages and
+// embeds a frame from another host (localhost) that tries to do the same.
+class Webserver {
+public:
+    Webserver() : server_(soup_server_new(nullptr, nullptr)) {
+        soup_server_add_handler(
+            server_, nullptr,
+            [](SoupServer*, SoupServerMessage* m, const char* pfad, GHashTable*, gpointer d) {
+                auto* selbst = static_cast<Webserver*>(d);
+                std::string text = selbst->seite(pfad);
+                soup_server_message_set_status(m, 200, nullptr);
+                soup_server_message_set_response(m, "text/html", SOUP_MEMORY_COPY, text.data(),
+                                                 text.size());
+            },
+            this, nullptr);
+        GFehler fehler;
+        soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, fehler.aus());
+        fehler.werfen();
+        GSList* uris = soup_server_get_uris(server_);
+        port = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~Webserver() {
+        soup_server_disconnect(server_);
+        g_object_unref(server_);
+    }
+
+    std::string seite(const std::string& pfad) {
+        if (pfad == "/rahmen")
+            return R"(<script>
+                var n = {kiv: 'fenster', m: 'einstellungen'};
+                try { window.webkit.messageHandlers.kiv.postMessage(n); } catch (e) {}
+                try { parent.document.dispatchEvent(new CustomEvent('kiv-fensternachricht',
+                      {detail: JSON.stringify(n)})); } catch (e) {}
+                try { document.dispatchEvent(new CustomEvent('kiv-fensternachricht',
+                      {detail: JSON.stringify(n)})); } catch (e) {}
+                parent.postMessage('versucht', '*');
+            </script>)";
+        return R"(<script>
+            window.rahmenFertig = false;
+            addEventListener('message', function (e) { if (e.data === 'versucht') rahmenFertig = true; });
+            window.fenster = function (n) { window.webkit.messageHandlers.kiv.postMessage(n); };
+            </script><iframe src="http://localhost:)" +
+               std::to_string(port) + R"(/rahmen"></iframe>)";
+    }
+
+    int port = 0;
+
+private:
+    SoupServer* server_;
+};
+
+class FensterNachricht : public BrueckeAnsicht {
+protected:
+    void SetUp() override {
+        BrueckeAnsicht::SetUp();
+        app->einstellungen().setzen("adresse", "http://127.0.0.1:" + std::to_string(web.port));
+        senden(Json(R"({"id":1,"m":"start"})"));
+        ASSERT_TRUE(warteAufAntworten(1));
+    }
+    std::optional<Json> cloud(const std::string& js) { return skript(app->rured(), js); }
+    Json ereignisse() { return seite("ereignisse").value_or(Json()); }
+
+    Webserver web;
+};
+
+TEST_F(FensterNachricht, NurVomObersteRahmenDerAktivenRured) {
+    ASSERT_TRUE(ladenUndWarten(app->rured(), "http://127.0.0.1:" + std::to_string(web.port) + "/"));
+    ASSERT_TRUE(warteBis([&] { return cloud("rahmenFertig") == Json(true); }));
+    warteBis([] { return false; }, 300ms);
+    EXPECT_EQ(ereignisse(), Json::array()) << "a cross-origin frame reached the handler";
+
+    // Not a window message, or one without an action: ignored.
+    cloud(R"(fenster({kiv: 'anders', m: 'einstellungen'}); fenster({kiv: 'fenster'});
+             fenster('{"kiv":"fenster","m":"einstellungen"}');)");
+    // "m" that is not a text falls back to "befehl".
+    cloud(R"(fenster({kiv: 'fenster', m: 5, befehl: 'einstellungen'}))");
+    ASSERT_TRUE(warteBis([&] { return ereignisse().size() == 1; }));
+    warteBis([] { return false; }, 200ms);
+    EXPECT_EQ(ereignisse(), Json::parse(R"([["seite","einstellungen"]])"));
+}
+
+TEST_F(FensterNachricht, AndererHostOderKeineRuredWirdIgnoriert) {
+    ASSERT_TRUE(ladenUndWarten(app->rured(), "http://localhost:" + std::to_string(web.port) + "/"));
+    cloud(R"(fenster({kiv: 'fenster', m: 'einstellungen'}))");
+    warteBis([] { return false; }, 300ms);
+    EXPECT_EQ(ereignisse(), Json::array()) << "a page of another host was obeyed";
+
+    app->einstellungen().setzen("adresse", std::nullopt);
+    ASSERT_TRUE(ladenUndWarten(app->rured(), "http://127.0.0.1:" + std::to_string(web.port) + "/"));
+    cloud(R"(fenster({kiv: 'fenster', m: 'einstellungen'}))");
+    warteBis([] { return false; }, 300ms);
+    EXPECT_EQ(ereignisse(), Json::array()) << "obeyed while no cloud is set up";
+}
+
+} // namespace
+} // namespace kiv::test

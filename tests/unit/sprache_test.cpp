@@ -1,0 +1,44 @@
+#include "app/einstellungen.h"
+#include "app/sprache.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kiv {
+namespace {
+
+TEST(Sprache, SystemSpracheAusLocaleNamen) {
+    EXPECT_EQ(ersteSystemSprache({"de_AT.UTF-8", "de_AT", "de", "C"}), "de-AT");
+    EXPECT_EQ(ersteSystemSprache({"C.UTF-8", "C", "POSIX", "fr_FR@euro"}), "fr-FR");
+    EXPECT_EQ(ersteSystemSprache({"C"}), "");
+    EXPECT_EQ(ersteSystemSprache({}), "");
+}
+
+TEST(Sprache, EinstellungVorSystem) {
+    struct Fall {
+        std::optional<std::string> sprache;
+        const char* system;
+        bool englisch;
+    };
+    const std::vector<Fall> faelle = {
+        {std::nullopt, "de-AT", false}, {std::nullopt, "fr-FR", true}, {std::nullopt, "", false},
+        {"en", "de-DE", true},          {"de", "en-US", false},        {"EN", "de-DE", false},
+        {"DE", "en-US", true},          {"", "en-GB", true},           {"es", "de", false},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(englischFuer(f.sprache, f.system), f.englisch)
+            << f.sprache.value_or("<keine>") << " / " << f.system;
+    EXPECT_FALSE(englischesSystem(""));
+    EXPECT_TRUE(englischesSystem("en"));
+}
+
+TEST(Einstellungen, GeschuetzteSchluessel) {
+    for (auto s : {"adresse", "instanz", "zertifikate", "start", "login", "loginFlow", "apiBasis",
+                   "clouds", "aktiveRured", "ruredName"})
+        EXPECT_TRUE(schluessel::istGeschuetzt(s)) << s;
+    for (auto s : {"sprache", "hgFarbe", "menueleiste", "backupZiel", "Adresse", ""})
+        EXPECT_FALSE(schluessel::istGeschuetzt(s)) << s;
+}
+
+} // namespace
+} // namespace kiv
