@@ -1,0 +1,119 @@
+// The real program, launched as a user would: one instance per user, and a
+// window that shows the local interface. Leaves a screenshot in the build
+// folder.
+#include "app/konstanten.h"
+#include "hilfen.h"
+
+#include <gdk/gdk.h>
+#include <string>
+#include <vector>
+
+namespace kiv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string programm = std::string(KIV_BINAERORDNER) + "/kiv-rured";
+
+GSubprocess* starten(const std::vector<std::pair<std::string, std::string>>& umgebung = {}) {
+    GSubprocessLauncher* starter = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    for (const auto& [name, wert] : umgebung)
+        g_subprocess_launcher_setenv(starter, name.c_str(), wert.c_str(), TRUE);
+    GFehler fehler;
+    GSubprocess* p = g_subprocess_launcher_spawn(starter, fehler.aus(), programm.c_str(), nullptr);
+    g_object_unref(starter);
+    fehler.werfen();
+    return p;
+}
+
+bool nameBelegt(const std::string& name) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* antwort = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!antwort) return false;
+    gboolean belegt = FALSE;
+    g_variant_get(antwort, "(b)", &belegt);
+    g_variant_unref(antwort);
+    return belegt;
+}
+
+// The colour of one pixel of the whole screen, as 0xRRGGBB.
+std::optional<guint32> bildpunkt(GdkPixbuf* bild, int x, int y) {
+    if (!bild || x >= gdk_pixbuf_get_width(bild) || y >= gdk_pixbuf_get_height(bild))
+        return std::nullopt;
+    const guchar* p = gdk_pixbuf_get_pixels(bild) + y * gdk_pixbuf_get_rowstride(bild) +
+                      x * gdk_pixbuf_get_n_channels(bild);
+    return (guint32(p[0]) << 16) | (guint32(p[1]) << 8) | p[2];
+}
+
+GdkPixbuf* bildschirm() {
+    GdkWindow* wurzel = gdk_get_default_root_window();
+    return gdk_pixbuf_get_from_window(wurzel, 0, 0, gdk_window_get_width(wurzel),
+                                      gdk_window_get_height(wurzel));
+}
+
+class Start : public FrischerKontext {};
+
+TEST_F(Start, ZweiterStartAktiviertDenErstenUndEndetSofort) {
+    GSubprocess* erster = starten();
+    ASSERT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s))
+        << "the first instance never took its name on the bus";
+
+    // The second launch gets a data folder of its own: it must not create
+    // it, nor anything else, before it hands over and ends.
+    TempOrdner anderer;
+    auto beginn = std::chrono::steady_clock::now();
+    GSubprocess* zweiter = starten(
+        {{"XDG_DATA_HOME", (anderer / "daten").string()}, {"HOME", anderer.pfad().string()}});
+    GFehler fehler;
+    ASSERT_TRUE(g_subprocess_wait(zweiter, nullptr, fehler.aus()));
+    auto dauer = std::chrono::steady_clock::now() - beginn;
+    EXPECT_TRUE(g_subprocess_get_if_exited(zweiter));
+    EXPECT_EQ(g_subprocess_get_exit_status(zweiter), 0);
+    EXPECT_TRUE(fs::is_empty(anderer.pfad())) << "the second launch touched the file system";
+    std::printf("second launch ended after %lld ms\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count()));
+
+    abarbeiten();
+    EXPECT_NE(g_subprocess_get_identifier(erster), nullptr) << "the first instance ended";
+    EXPECT_TRUE(fs::is_directory(fs::path(g_get_user_data_dir()) / "KIV Rured"));
+
+    g_subprocess_send_signal(erster, SIGTERM);
+    g_subprocess_wait(erster, nullptr, nullptr);
+    g_object_unref(zweiter);
+    g_object_unref(erster);
+}
+
+TEST_F(Start, FensterZeigtDieOberflaeche) {
+    GSubprocess* app = starten();
+    // The placeholder shows the start payload it received in a box of
+    // colour #0d1826 that grows with its content; once that box reaches
+    // down to y = 300, the window is up, the interface has loaded and the
+    // bridge has answered its "start".
+    GdkPixbuf* bild = nullptr;
+    bool sichtbar = warteBis(
+        [&] {
+            if (bild) g_object_unref(bild);
+            bild = bildschirm();
+            return bildpunkt(bild, 100, 300) == 0x0d1826u;
+        },
+        60s);
+    ASSERT_NE(bild, nullptr);
+    auto ziel = fs::path(KIV_BINAERORDNER) / "bildschirm-start.png";
+    GFehler fehler;
+    gdk_pixbuf_save(bild, ziel.c_str(), "png", fehler.aus(), nullptr);
+    EXPECT_FALSE(fehler) << fehler->message;
+    g_object_unref(bild);
+    EXPECT_TRUE(sichtbar) << "the window with the interface never showed; see " << ziel;
+
+    g_subprocess_send_signal(app, SIGTERM);
+    g_subprocess_wait(app, nullptr, nullptr);
+    g_object_unref(app);
+}
+
+} // namespace
+} // namespace kiv::test
