@@ -41,9 +41,10 @@ App::~App() {
 }
 
 void App::startBeendet() {
-    // 1. Migration of an old single-cloud setup: comes with the cloud list,
-    //    and must stay the first step, before anything reads that list.
-    // 2. The main menu: comes with the desktop shell.
+    // 1. Must come first: nothing may read the cloud list before an old
+    //    single-cloud setup has been turned into one.
+    cloudsUebernehmen();
+    // 2. The main menu.
     menueBauen();
 
     // 3.-5. The window with the local interface and, on top of it, the
@@ -59,15 +60,18 @@ void App::startBeendet() {
 
     // 7. The status item follows the settings.
     menueleisteAktualisieren();
-
-    // 8.-10. Whether a start at login stays in the tray, the window frame
-    //    and modes come with the desktop shell; until then the window shows.
-    fenster_->zeigen();
-
-    // 11. Full-window mode and the layout: with the desktop shell.
-    // 12. Loading the active cloud: with the cloud list and the sign-in.
-    // 13. Notification handling: with the background services.
-    // 14. The background timers: with the background services.
+    // 8.-10. A start at login may stay in the tray; otherwise the window
+    //    shows.
+    if (!bleibtImHintergrund()) fenster_->zeigen();
+    // 11. Full-window mode and the layout of the two views.
+    vollbildAnwenden();
+    anordnen();
+    // 12. The active cloud, or its sign-in.
+    if (!einstellungen().text("adresse").empty()) ruredLaden();
+    // 13. Clicks on our notifications come back to us.
+    mitteilungenEmpfangen();
+    // 14. The background timers, last: they need both views and step 13.
+    hintergrundStarten();
 }
 
 Speicher& App::einstellungen() {
@@ -141,12 +145,25 @@ void App::fensterSchliessen() {
     beenden();
 }
 
-// Named steps of the desktop shell (window modes, top-bar drag, menus,
-// status item, window colour). They do nothing until the shell exists.
+// Steps whose subsystems are not part of the program yet. Each does nothing
+// until its subsystem arrives; none pretends to have done its work.
+
+// Cloud list and sign-in.
+void App::cloudsUebernehmen() {}
+void App::ruredLaden() {}
+
+// Desktop shell: window modes, top-bar drag, menus, status item, colour.
 void App::vollbildSetzen(bool) {}
+void App::vollbildAnwenden() {}
+void App::anordnen() {}
 void App::ziehen() {}
 void App::hintergrundFarbeSetzen(const std::string&) {}
 void App::menueleisteAktualisieren() {}
 void App::menueBauen() {}
+bool App::bleibtImHintergrund() { return false; }
+
+// Background services: notifications and timers.
+void App::mitteilungenEmpfangen() {}
+void App::hintergrundStarten() {}
 
 } // namespace kiv

@@ -80,6 +80,12 @@ public:
     void hintergrundFarbeSetzen(const std::string& farbe);
     void menueleisteAktualisieren();
     void menueBauen();
+    void vollbildAnwenden();
+    void anordnen();
+
+    // Cloud list and sign-in.
+    void cloudsUebernehmen();
+    void ruredLaden();
 
     // State shared by the subsystems (start values as at launch).
     bool vollbild = true;
@@ -93,6 +99,10 @@ public:
     std::string letzterFehler;
 
 private:
+    bool bleibtImHintergrund();
+    void mitteilungenEmpfangen();
+    void hintergrundStarten();
+
     GtkApplication* anwendung_;
     std::filesystem::path datenOrdner_;
     std::filesystem::path uiOrdner_;
