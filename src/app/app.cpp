@@ -28,7 +28,8 @@ App::App(GtkApplication* anwendung, Optionen optionen)
       uiOrdner_(std::move(optionen.uiOrdner)),
       schluesselbund_(optionen.geheimDienst.empty() ? std::string(eigeneId)
                                                     : optionen.geheimDienst),
-      bruecke_(std::make_unique<Bruecke>(*this)), befehle_(std::make_unique<Befehle>(*this)) {
+      netzOptionen_(std::move(optionen.netz)), bruecke_(std::make_unique<Bruecke>(*this)),
+      befehle_(std::make_unique<Befehle>(*this)) {
     // Private to the user: it holds the settings and the trust store. A
     // failure is ignored; documents then start empty and their saves fail.
     g_mkdir_with_parents(datenOrdner_.c_str(), 0700);
@@ -90,6 +91,20 @@ Speicher& App::zugaenge() {
     if (!zugaenge_)
         zugaenge_ = std::make_unique<Speicher>(datenOrdner_ / "zugaenge.json", &schluesselbund_);
     return *zugaenge_;
+}
+
+Netz& App::netz() {
+    if (!netz_) {
+        auto optionen = netzOptionen_;
+        optionen.englisch = [this] { return englisch(); };
+        netz_ = std::make_unique<Netz>(einstellungen(), std::move(optionen));
+    }
+    return *netz_;
+}
+
+Pruefer& App::pruefer() {
+    if (!pruefer_) pruefer_ = std::make_unique<Pruefer>(netz());
+    return *pruefer_;
 }
 
 const fs::path& App::uiOrdner() {
@@ -160,7 +175,9 @@ void App::ziehen() {}
 void App::hintergrundFarbeSetzen(const std::string&) {}
 void App::menueleisteAktualisieren() {}
 void App::menueBauen() {}
-bool App::bleibtImHintergrund() { return false; }
+bool App::bleibtImHintergrund() {
+    return false;
+}
 
 // Background services: notifications and timers.
 void App::mitteilungenEmpfangen() {}

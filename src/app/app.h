@@ -5,6 +5,8 @@
 
 #include "base/aufgabe.h"
 #include "base/gobj.h"
+#include "net/netz.h"
+#include "net/pruefer.h"
 #include "store/json.h"
 #include "store/schluesselbund.h"
 #include "store/speicher.h"
@@ -30,6 +32,7 @@ public:
         std::filesystem::path uiOrdner;    // empty: found beside the binary or installed
         std::string geheimDienst;          // keyring service; empty: the application id
         bool alsAnmeldeobjekt = false;     // this launch is a start at login
+        Netz::Optionen netz;               // limits and TLS database of the sessions
     };
 
     // `anwendung` may be null (tests): the window then belongs to no
@@ -47,6 +50,10 @@ public:
     Speicher& einstellungen();
     Speicher& zugang();
     Speicher& zugaenge();
+
+    // Server access, created on first use and kept.
+    Netz& netz();
+    Pruefer& pruefer();
 
     const std::filesystem::path& datenOrdner() const noexcept { return datenOrdner_; }
     const std::filesystem::path& uiOrdner();
@@ -111,6 +118,9 @@ private:
     std::unique_ptr<Speicher> einstellungen_;
     std::unique_ptr<Speicher> zugang_;
     std::unique_ptr<Speicher> zugaenge_;
+    Netz::Optionen netzOptionen_;
+    std::unique_ptr<Netz> netz_;
+    std::unique_ptr<Pruefer> pruefer_;
 
     std::unique_ptr<KivFenster> fenster_;
     WebKitWebView* oberflaeche_ = nullptr; // owned by the window

@@ -102,7 +102,7 @@ void schlafen::await_suspend(std::coroutine_handle<> h) {
 
 struct aufAsync::Zustand {
     std::shared_ptr<Weckpunkt> w = std::make_shared<Weckpunkt>();
-    GRef<GCancellable> abbruch = adoptieren(g_cancellable_new());
+    GRef<GCancellable> abbruch;
     GRef<GAsyncResult> ergebnis;
 };
 
@@ -117,6 +117,7 @@ aufAsync::~aufAsync() {
 void aufAsync::await_suspend(std::coroutine_handle<> h) {
     z_ = std::make_shared<Zustand>();
     z_->w->h = h;
+    z_->abbruch = abbruch_ ? referenzieren(abbruch_) : adoptieren(g_cancellable_new());
     auto* box = new std::shared_ptr<Zustand>(z_);
     starter_(
         z_->abbruch.get(),

@@ -189,8 +189,9 @@ private:
 };
 
 // Awaits one GIO-style asynchronous call. The starter is called with a
-// cancellable (cancelled when the waiting task is destroyed), the callback
-// and its user data, and starts the native call:
+// cancellable (cancelled when the waiting task is destroyed; the given one,
+// or a fresh one), the callback and its user data, and starts the native
+// call:
 //
 //   GRef<GAsyncResult> r = co_await aufAsync([&](GCancellable* c, GAsyncReadyCallback cb,
 //                                                gpointer d) { g_file_read_async(f, 0, c, cb, d);
@@ -199,7 +200,8 @@ private:
 class aufAsync {
 public:
     using Starter = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
-    explicit aufAsync(Starter starter) : starter_(std::move(starter)) {}
+    explicit aufAsync(Starter starter, GCancellable* abbruch = nullptr)
+        : starter_(std::move(starter)), abbruch_(abbruch) {}
     aufAsync(const aufAsync&) = delete;
     ~aufAsync();
 
@@ -210,6 +212,7 @@ public:
 private:
     struct Zustand;
     Starter starter_;
+    GCancellable* abbruch_;
     std::shared_ptr<Zustand> z_;
 };
 

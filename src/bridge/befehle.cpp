@@ -6,6 +6,7 @@
 #include "app/sprache.h"
 #include "base/fehler.h"
 #include "bridge/startdaten.h"
+#include "net/vertrauen.h"
 
 namespace kiv {
 
@@ -13,6 +14,9 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     // Compared exactly: a command that differs only in letter case is unknown.
     if (befehl == "start") co_return start();
     if (befehl == "einstellungen.setzen") co_return einstellungenSetzen(daten);
+    if (befehl == "adresse.pruefen")
+        co_return co_await app_.pruefer().pruefen(alsText(daten, "adresse").value_or(""));
+    if (befehl == "zertifikat.vertrauen") co_return zertifikatVertrauen(daten);
     // Not translated: it names a fault of the interface, not of the user.
     throw Fehler("unbekannt: " + befehl);
 }
@@ -37,6 +41,18 @@ Json Befehle::startDaten() {
     // item's state ("autostart"), the backup status ("backupStatus") and
     // the public cloud list ("clouds").
     return startDatenBauen(w);
+}
+
+std::optional<Json> Befehle::zertifikatVertrauen(const Json& daten) {
+    auto host = alsText(daten, "host");
+    auto port = alsGanzzahl(daten, "port");
+    auto fingerabdruck = alsText(daten, "fingerabdruck");
+    // Not translated: the interface sends these itself; a user never sees it.
+    if (!host || !port || !fingerabdruck || fingerabdruck->empty()) throw Fehler("?");
+    // A port outside the TCP range could never be a pin of a real endpoint.
+    if (*port < 0 || *port > 65535) throw Fehler("?");
+    app_.netz().merken(endpunktSchluessel(*host, static_cast<int>(*port)), *fingerabdruck);
+    return std::nullopt;
 }
 
 std::optional<Json> Befehle::einstellungenSetzen(const Json& daten) {

@@ -26,6 +26,7 @@ public:
 private:
     std::optional<Json> start();
     std::optional<Json> einstellungenSetzen(const Json& daten);
+    std::optional<Json> zertifikatVertrauen(const Json& daten);
 
     App& app_;
 };

@@ -21,6 +21,9 @@ std::string jsonText(const std::optional<Json>& wert) {
 }
 
 std::optional<Json> jsonObjekt(std::string_view bytes) {
+    // The parser takes a NUL byte for the end of input; strict JSON has no
+    // place for one, so "{}\0anything" is not an object.
+    if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
     Json wert = Json::parse(bytes.begin(), bytes.end(), nullptr, false, false);
     if (wert.is_discarded() || !wert.is_object()) return std::nullopt;
     return wert;

@@ -44,6 +44,7 @@ TEST(JsonObjekt, NurObjekteStrengGelesen) {
     };
     for (const auto& f : faelle)
         EXPECT_EQ(jsonObjekt(f.eingabe).has_value(), f.objekt) << f.eingabe;
+    EXPECT_FALSE(jsonObjekt(std::string_view("{\"a\":1}\0x", 9)));
 }
 
 TEST(Hex, ZweiZiffernJeByteMitTrenner) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kiv {
+
+using Kopfzeilen = std::vector<std::pair<std::string, std::string>>;
+
+// Percent-encodes everything but the unreserved characters (A-Z a-z 0-9
+// - . _ ~), as UTF-8 bytes. Stricter than a query component needs: a "+" or
+// "&" inside a token must never change what the server reads.
+std::string prozentKodieren(std::string_view text);
+
+// name=value pairs joined by "&", both sides percent-encoded.
+std::string formularKodieren(const Kopfzeilen& felder);
+
+} // namespace kiv
