@@ -100,13 +100,15 @@ void schlafen::await_suspend(std::coroutine_handle<> h) {
     g_source_attach(quelle_, w_->kontext.get());
 }
 
-struct aufAsync::Zustand {
+namespace detail {
+
+struct AsyncKern::Zustand {
     std::shared_ptr<Weckpunkt> w = std::make_shared<Weckpunkt>();
     GRef<GCancellable> abbruch;
     GRef<GAsyncResult> ergebnis;
 };
 
-aufAsync::~aufAsync() {
+AsyncKern::~AsyncKern() {
     if (z_ && !z_->w->verlassen) {
         // The waiting frame is going away before the call ended.
         z_->w->verlassen = true;
@@ -114,23 +116,23 @@ aufAsync::~aufAsync() {
     }
 }
 
-void aufAsync::await_suspend(std::coroutine_handle<> h) {
+AsyncKern::Aufruf AsyncKern::vorbereiten(std::coroutine_handle<> h) {
     z_ = std::make_shared<Zustand>();
     z_->w->h = h;
     z_->abbruch = abbruch_ ? referenzieren(abbruch_) : adoptieren(g_cancellable_new());
     auto* box = new std::shared_ptr<Zustand>(z_);
-    starter_(
-        z_->abbruch.get(),
-        [](GObject*, GAsyncResult* ergebnis, gpointer d) {
-            std::unique_ptr<std::shared_ptr<Zustand>> z(static_cast<std::shared_ptr<Zustand>*>(d));
-            (*z)->ergebnis = referenzieren(ergebnis);
-            Weckpunkt::wecken((*z)->w);
-        },
-        box);
+    auto rueckruf = [](GObject*, GAsyncResult* ergebnis, gpointer d) {
+        std::unique_ptr<std::shared_ptr<Zustand>> z(static_cast<std::shared_ptr<Zustand>*>(d));
+        (*z)->ergebnis = referenzieren(ergebnis);
+        Weckpunkt::wecken((*z)->w);
+    };
+    return {z_->abbruch.get(), rueckruf, box};
 }
 
-GRef<GAsyncResult> aufAsync::await_resume() noexcept {
+GRef<GAsyncResult> AsyncKern::ergebnis() noexcept {
     return std::move(z_->ergebnis);
 }
+
+} // namespace detail
 
 } // namespace kiv

@@ -188,6 +188,36 @@ private:
     std::shared_ptr<Weckpunkt> w_;
 };
 
+// GCC 12 destroys the temporaries that are arguments inside a co_await
+// expression twice (the awaiter itself is fine). So whatever an awaiter below
+// is constructed from is either trivially destructible (a lambda that
+// captures by reference only) or a named variable that it moves from.
+
+namespace detail {
+
+// The part of aufAsync that does not depend on the starter.
+class AsyncKern {
+public:
+    explicit AsyncKern(GCancellable* abbruch) : abbruch_(abbruch) {}
+    AsyncKern(const AsyncKern&) = delete;
+    ~AsyncKern();
+
+    struct Aufruf {
+        GCancellable* abbruch;
+        GAsyncReadyCallback rueckruf;
+        gpointer daten;
+    };
+    Aufruf vorbereiten(std::coroutine_handle<> h);
+    GRef<GAsyncResult> ergebnis() noexcept;
+
+private:
+    struct Zustand;
+    GCancellable* abbruch_;
+    std::shared_ptr<Zustand> z_;
+};
+
+} // namespace detail
+
 // Awaits one GIO-style asynchronous call. The starter is called with a
 // cancellable (cancelled when the waiting task is destroyed; the given one,
 // or a fresh one), the callback and its user data, and starts the native
@@ -197,23 +227,26 @@ private:
 //                                                gpointer d) { g_file_read_async(f, 0, c, cb, d);
 //                                                });
 //   GRef<GFileInputStream> s = adoptieren(g_file_read_finish(f, r, fehler.aus()));
+template <class Starter>
 class aufAsync {
+    static_assert(std::is_trivially_destructible_v<Starter>,
+                  "capture by reference: the starter runs before the co_await returns");
+
 public:
-    using Starter = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
     explicit aufAsync(Starter starter, GCancellable* abbruch = nullptr)
-        : starter_(std::move(starter)), abbruch_(abbruch) {}
+        : starter_(starter), kern_(abbruch) {}
     aufAsync(const aufAsync&) = delete;
-    ~aufAsync();
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
-    GRef<GAsyncResult> await_resume() noexcept;
+    void await_suspend(std::coroutine_handle<> h) {
+        auto a = kern_.vorbereiten(h);
+        starter_(a.abbruch, a.rueckruf, a.daten);
+    }
+    GRef<GAsyncResult> await_resume() noexcept { return kern_.ergebnis(); }
 
 private:
-    struct Zustand;
     Starter starter_;
-    GCancellable* abbruch_;
-    std::shared_ptr<Zustand> z_;
+    detail::AsyncKern kern_;
 };
 
 namespace detail {
@@ -231,13 +264,17 @@ struct FadenZustand {
 
 // Runs a function on a worker thread and awaits its result on the main loop.
 // The function must own everything it touches (capture by value): if the
-// waiting task is destroyed, the function still runs to its end.
+// waiting task is destroyed, the function still runs to its end. It is
+// taken from a named variable (see above):
+//
+//   auto arbeit = [host] { return nachschlagen(host); };
+//   bool gefunden = co_await imFaden(arbeit);
 template <class F>
 class imFaden {
 public:
     using R = std::invoke_result_t<F&>;
 
-    explicit imFaden(F f) : f_(std::move(f)) {}
+    explicit imFaden(F& f) : f_(std::move(f)) {}
     imFaden(const imFaden&) = delete;
     ~imFaden() {
         if (w_) w_->verlassen = true;

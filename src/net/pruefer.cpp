@@ -42,7 +42,7 @@ bool gueltigeUrl(const std::string& url) {
 } // namespace
 
 Aufgabe<bool> Pruefer::dns(std::string host) {
-    co_return co_await imFaden([host] {
+    auto nachschlagen = [host] {
         addrinfo hinweise{};
         hinweise.ai_family = AF_UNSPEC;
         hinweise.ai_socktype = SOCK_STREAM;
@@ -50,7 +50,9 @@ Aufgabe<bool> Pruefer::dns(std::string host) {
         int ergebnis = getaddrinfo(host.c_str(), nullptr, &hinweise, &antwort);
         if (antwort) freeaddrinfo(antwort);
         return ergebnis == 0;
-    });
+    };
+    bool gefunden = co_await imFaden(nachschlagen);
+    co_return gefunden;
 }
 
 Aufgabe<bool> Pruefer::nextcloud(std::string basis) {

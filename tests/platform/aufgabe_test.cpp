@@ -86,16 +86,28 @@ TEST_F(Aufgabe, FortsetzungNurAufDemKontextDerWartet) {
 TEST_F(Aufgabe, ArbeitImFadenKommtAufDenHauptfadenZurueck) {
     auto haupt = std::this_thread::get_id();
     auto rechnet = [haupt]() -> kiv::Aufgabe<bool> {
-        auto arbeiter = co_await imFaden([] { return std::this_thread::get_id(); });
+        auto wer = [] { return std::this_thread::get_id(); };
+        auto arbeiter = co_await imFaden(wer);
         bool zurueck = std::this_thread::get_id() == haupt;
         co_return arbeiter != haupt&& zurueck;
     };
     EXPECT_EQ(ausfuehren(rechnet()), true);
 
     auto scheitert = []() -> kiv::Aufgabe<void> {
-        co_await imFaden([] { throw std::invalid_argument("im Faden"); });
+        auto wirft = [] { throw std::invalid_argument("im Faden"); };
+        co_await imFaden(wirft);
     };
     EXPECT_THROW(ausfuehren(scheitert()), std::invalid_argument);
+
+    // Work that owns heap data: destroyed exactly once (AddressSanitizer
+    // watches), and its result comes back whole.
+    auto mitText = [](std::string text) -> kiv::Aufgabe<std::string> {
+        auto arbeit = [text] { return text + text; };
+        std::string doppelt = co_await imFaden(arbeit);
+        co_return doppelt;
+    };
+    const std::string lang(100, 'x');
+    EXPECT_EQ(ausfuehren(mitText(lang)), lang + lang);
 }
 
 TEST_F(Aufgabe, KeineFortsetzungInnerhalbEinerSignalAussendung) {
@@ -221,7 +233,8 @@ TEST_F(Aufgabe, HunderteVerschraenkteAufgaben) {
         hoch = std::max(hoch, lauf);
         for (int i = 0; i < 3; ++i) {
             co_await schlafen(std::chrono::milliseconds(pause + i));
-            co_await imFaden([] { return 0; });
+            auto nichts = [] { return 0; };
+            co_await imFaden(nichts);
             ++s;
         }
         --lauf;

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "bridge/bruecke.h"
 #include "hilfen.h"
+#include "teststand/teststand.h"
 
 #include <libsoup/soup.h>
 
@@ -117,6 +118,37 @@ TEST_F(BrueckeAnsicht, LangsamerBefehlHaeltDenNaechstenNichtAuf) {
     Json a = antworten();
     EXPECT_EQ(a[0]["id"], 1);
     EXPECT_EQ(a[1]["id"], 2);
+}
+
+TEST_F(BrueckeAnsicht, AdressePruefenUndZertifikatVertrauen) {
+    teststand::Optionen o;
+    o.https = true;
+    teststand::Teststand cloud(o);
+    senden(Json(
+        jsonText(Json{{"id", 1}, {"m", "adresse.pruefen"}, {"p", {{"adresse", cloud.basis()}}}})));
+    ASSERT_TRUE(warteAufAntworten(1));
+    Json erste = antworten()[0]["d"];
+    ASSERT_EQ(erste["fehler"], "zertifikat") << erste;
+
+    // Malformed trust requests pin nothing.
+    Json falsch = {{"host", erste["zertHost"]},
+                   {"port", std::to_string(cloud.port())},
+                   {"fingerabdruck", erste["fingerabdruck"]}};
+    senden(Json(jsonText(Json{{"id", 2}, {"m", "zertifikat.vertrauen"}, {"p", falsch}})));
+    ASSERT_TRUE(warteAufAntworten(2));
+    EXPECT_EQ(antworten()[1], Json::parse(R"({"id":2,"ok":false,"fehler":"?"})"));
+
+    Json vertrauen = {{"host", erste["zertHost"]},
+                      {"port", erste["zertPort"]},
+                      {"fingerabdruck", erste["fingerabdruck"]}};
+    senden(Json(jsonText(Json{{"id", 3}, {"m", "zertifikat.vertrauen"}, {"p", vertrauen}})));
+    senden(Json(
+        jsonText(Json{{"id", 4}, {"m", "adresse.pruefen"}, {"p", {{"adresse", cloud.basis()}}}})));
+    ASSERT_TRUE(warteAufAntworten(4));
+    Json a = antworten();
+    EXPECT_EQ(a[2], Json::parse(R"({"id":3,"ok":true,"d":null})"));
+    EXPECT_EQ(a[3]["d"]["ok"], true) << a[3];
+    EXPECT_EQ(a[3]["d"]["basis"], cloud.basis());
 }
 
 // A small web server on 127.0.0.1 whose top page posts window messages and
