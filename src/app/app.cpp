@@ -2,6 +2,7 @@
 
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "background/hintergrund.h"
 #include "bridge/befehle.h"
 #include "bridge/bruecke.h"
 #include "bridge/schema.h"
@@ -28,8 +29,9 @@ App::App(GtkApplication* anwendung, Optionen optionen)
       uiOrdner_(std::move(optionen.uiOrdner)),
       schluesselbund_(optionen.geheimDienst.empty() ? std::string(eigeneId)
                                                     : optionen.geheimDienst),
-      netzOptionen_(std::move(optionen.netz)), bruecke_(std::make_unique<Bruecke>(*this)),
-      befehle_(std::make_unique<Befehle>(*this)) {
+      netzOptionen_(std::move(optionen.netz)),
+      rureds_(std::make_unique<Rureds>(*this, optionen.rureds)),
+      bruecke_(std::make_unique<Bruecke>(*this)), befehle_(std::make_unique<Befehle>(*this)) {
     // Private to the user: it holds the settings and the trust store. A
     // failure is ignored; documents then start empty and their saves fail.
     g_mkdir_with_parents(datenOrdner_.c_str(), 0700);
@@ -81,15 +83,24 @@ Speicher& App::einstellungen() {
     return *einstellungen_;
 }
 
+namespace {
+// Credentials that an earlier version left in a plain file move into the
+// keyring as soon as they are read, not at some later save: until then the
+// app password would lie on disk in the clear.
+std::unique_ptr<Speicher> geheimesDokument(const fs::path& datei, Geheimfach& fach) {
+    auto dokument = std::make_unique<Speicher>(datei, &fach);
+    if (dokument->ausKlartext()) dokument->speichern();
+    return dokument;
+}
+} // namespace
+
 Speicher& App::zugang() {
-    if (!zugang_)
-        zugang_ = std::make_unique<Speicher>(datenOrdner_ / "zugang.json", &schluesselbund_);
+    if (!zugang_) zugang_ = geheimesDokument(datenOrdner_ / "zugang.json", schluesselbund_);
     return *zugang_;
 }
 
 Speicher& App::zugaenge() {
-    if (!zugaenge_)
-        zugaenge_ = std::make_unique<Speicher>(datenOrdner_ / "zugaenge.json", &schluesselbund_);
+    if (!zugaenge_) zugaenge_ = geheimesDokument(datenOrdner_ / "zugaenge.json", schluesselbund_);
     return *zugaenge_;
 }
 
@@ -100,6 +111,11 @@ Netz& App::netz() {
         netz_ = std::make_unique<Netz>(einstellungen(), std::move(optionen));
     }
     return *netz_;
+}
+
+Hintergrund& App::hintergrund() {
+    if (!hintergrund_) hintergrund_ = std::make_unique<Hintergrund>(*this);
+    return *hintergrund_;
 }
 
 Pruefer& App::pruefer() {
@@ -124,13 +140,7 @@ bool App::englisch() {
 }
 
 std::string App::ruredHost() {
-    auto adresse = einstellungen().text("adresse");
-    if (adresse.empty()) return "";
-    GUri* uri = g_uri_parse(adresse.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return "";
-    GEigen<GUri> halter(uri);
-    const char* host = g_uri_get_host(uri);
-    return host ? host : "";
+    return rureds_->ruredHost();
 }
 
 Aufgabe<std::optional<Json>> App::aufruf(std::string befehl, Json daten) {
@@ -163,9 +173,12 @@ void App::fensterSchliessen() {
 // Steps whose subsystems are not part of the program yet. Each does nothing
 // until its subsystem arrives; none pretends to have done its work.
 
-// Cloud list and sign-in.
-void App::cloudsUebernehmen() {}
-void App::ruredLaden() {}
+void App::cloudsUebernehmen() {
+    rureds_->cloudsUebernehmen();
+}
+void App::ruredLaden() {
+    rureds_->ruredLaden();
+}
 
 // Desktop shell: window modes, top-bar drag, menus, status item, colour.
 void App::vollbildSetzen(bool) {}

@@ -5,6 +5,7 @@
 
 #include "base/aufgabe.h"
 #include "base/gobj.h"
+#include "clouds/rureds.h"
 #include "net/netz.h"
 #include "net/pruefer.h"
 #include "store/json.h"
@@ -23,6 +24,7 @@ namespace kiv {
 
 class Bruecke;
 class Befehle;
+class Hintergrund;
 class KivFenster;
 
 class App {
@@ -33,6 +35,7 @@ public:
         std::string geheimDienst;          // keyring service; empty: the application id
         bool alsAnmeldeobjekt = false;     // this launch is a start at login
         Netz::Optionen netz;               // limits and TLS database of the sessions
+        Rureds::Optionen rureds;           // pace of the login flow's polling
     };
 
     // `anwendung` may be null (tests): the window then belongs to no
@@ -54,6 +57,8 @@ public:
     // Server access, created on first use and kept.
     Netz& netz();
     Pruefer& pruefer();
+    Hintergrund& hintergrund();
+    Rureds& rureds() { return *rureds_; }
 
     const std::filesystem::path& datenOrdner() const noexcept { return datenOrdner_; }
     const std::filesystem::path& uiOrdner();
@@ -121,6 +126,8 @@ private:
     Netz::Optionen netzOptionen_;
     std::unique_ptr<Netz> netz_;
     std::unique_ptr<Pruefer> pruefer_;
+    std::unique_ptr<Hintergrund> hintergrund_;
+    std::unique_ptr<Rureds> rureds_;
 
     std::unique_ptr<KivFenster> fenster_;
     WebKitWebView* oberflaeche_ = nullptr; // owned by the window

@@ -78,6 +78,44 @@ void starten(Aufgabe<void> aufgabe) {
     Weckpunkt::wecken(w);
 }
 
+namespace {
+Aufgabe<void> inGruppe(Aufgabe<void> aufgabe) {
+    try {
+        co_await aufgabe;
+    } catch (...) {
+        detail::unbehandelt(std::current_exception());
+    }
+}
+} // namespace
+
+Aufgabengruppe::~Aufgabengruppe() {
+    // A first step still queued must not run into a destroyed frame.
+    for (auto& e : aufgaben_)
+        e.beginn->verlassen = true;
+    aufgaben_.clear(); // destroys every frame still held
+}
+
+void Aufgabengruppe::aufraeumen() {
+    std::erase_if(aufgaben_, [](const Eintrag& e) { return e.aufgabe.fertig(); });
+}
+
+void Aufgabengruppe::starten(Aufgabe<void> aufgabe) {
+    aufraeumen();
+    auto huelle = inGruppe(std::move(aufgabe));
+    // The group keeps the frame; only the first step is queued.
+    auto h = huelle.loesen();
+    h.promise().losgeloest = false;
+    auto w = std::make_shared<Weckpunkt>();
+    w->h = h;
+    aufgaben_.push_back({Aufgabe<void>(h), w});
+    Weckpunkt::wecken(w);
+}
+
+std::size_t Aufgabengruppe::laufend() {
+    aufraeumen();
+    return aufgaben_.size();
+}
+
 schlafen::~schlafen() {
     if (w_) w_->verlassen = true;
     if (quelle_) {

@@ -29,6 +29,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace kiv {
 
@@ -170,6 +171,30 @@ inline Aufgabe<void> Promise<void>::get_return_object() noexcept {
 // runs from the next dispatch of the thread-default main context, and the
 // task frees itself when it ends.
 void starten(Aufgabe<void> aufgabe);
+
+// Tasks that belong to an object: started like `starten`, but destroyed
+// with the group when they have not ended by then, so that none of them
+// resumes into an owner that is gone. Their waits end as a destroyed task's
+// do (GIO calls cancelled, timers removed).
+class Aufgabengruppe {
+public:
+    Aufgabengruppe() = default;
+    Aufgabengruppe(const Aufgabengruppe&) = delete;
+    Aufgabengruppe& operator=(const Aufgabengruppe&) = delete;
+    ~Aufgabengruppe();
+
+    void starten(Aufgabe<void> aufgabe);
+    // Tasks started and not yet ended.
+    std::size_t laufend();
+
+private:
+    struct Eintrag {
+        Aufgabe<void> aufgabe;
+        std::shared_ptr<Weckpunkt> beginn; // the queued first step
+    };
+    void aufraeumen();
+    std::vector<Eintrag> aufgaben_;
+};
 
 // Waits for the given time on a GLib timeout.
 class schlafen {

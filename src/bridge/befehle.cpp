@@ -17,6 +17,11 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     if (befehl == "adresse.pruefen")
         co_return co_await app_.pruefer().pruefen(alsText(daten, "adresse").value_or(""));
     if (befehl == "zertifikat.vertrauen") co_return zertifikatVertrauen(daten);
+    if (befehl == "rured.verbinden") co_return co_await ruredVerbinden(std::move(daten));
+    if (befehl == "rured.trennen") co_return co_await ruredTrennen(std::move(daten));
+    if (befehl == "rured.wechseln") co_return co_await ruredWechseln(std::move(daten));
+    if (befehl == "rured.umbenennen") co_return co_await ruredUmbenennen(std::move(daten));
+    if (befehl == "rured.abmelden") co_return co_await ruredAbmelden();
     // Not translated: it names a fault of the interface, not of the user.
     throw Fehler("unbekannt: " + befehl);
 }
@@ -37,9 +42,9 @@ Json Befehle::startDaten() {
     w.ordner = app_.datenOrdner().string();
     w.ruredGeladen = app_.ruredGeladen;
     w.fehler = app_.letzterFehler;
+    w.clouds = app_.rureds().cloudsOeffentlich();
     // Not yet part of the program, so left out of the payload: the login
-    // item's state ("autostart"), the backup status ("backupStatus") and
-    // the public cloud list ("clouds").
+    // item's state ("autostart") and the backup status ("backupStatus").
     return startDatenBauen(w);
 }
 

@@ -27,6 +27,11 @@ private:
     std::optional<Json> start();
     std::optional<Json> einstellungenSetzen(const Json& daten);
     std::optional<Json> zertifikatVertrauen(const Json& daten);
+    Aufgabe<std::optional<Json>> ruredVerbinden(Json daten);
+    Aufgabe<std::optional<Json>> ruredTrennen(Json daten);
+    Aufgabe<std::optional<Json>> ruredWechseln(Json daten);
+    Aufgabe<std::optional<Json>> ruredUmbenennen(Json daten);
+    Aufgabe<std::optional<Json>> ruredAbmelden();
 
     App& app_;
 };

@@ -51,7 +51,7 @@ void Bruecke::nachrichtAnnehmen(std::string_view text) {
     if (!anfrage) return; // the text says: ignored, no reply
     // Each request runs as its own task, so one that waits for the network
     // does not hold up the next; replies go out in the order they finish.
-    starten(bearbeiten(std::move(*anfrage)));
+    anfragen_.starten(bearbeiten(std::move(*anfrage)));
 }
 
 Aufgabe<void> Bruecke::bearbeiten(Anfrage anfrage) {

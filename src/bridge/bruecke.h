@@ -42,6 +42,7 @@ private:
     void skript(const std::string& quelltext);
 
     App& app_;
+    Aufgabengruppe anfragen_; // requests in progress
     WebKitWebView* oberflaeche_ = nullptr;
     WebKitWebView* rured_ = nullptr;
 };

@@ -2,12 +2,16 @@
 
 namespace kiv {
 
-Json startDatenBauen(const StartWerte& w) {
-    Json einstellungen = w.einstellungen.is_object() ? w.einstellungen : Json::object();
+Json einstellungenFuerOberflaeche(const Json& werte) {
+    Json einstellungen = werte.is_object() ? werte : Json::object();
     einstellungen.erase("zertifikate");
     einstellungen.erase("clouds");
+    return einstellungen;
+}
+
+Json startDatenBauen(const StartWerte& w) {
     Json daten = {
-        {"einstellungen", std::move(einstellungen)},
+        {"einstellungen", einstellungenFuerOberflaeche(w.einstellungen)},
         {"version", w.version},
         {"englischSystem", w.englischSystem},
         {"angemeldet", w.angemeldet},

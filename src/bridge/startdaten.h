@@ -25,6 +25,10 @@ struct StartWerte {
     std::optional<Json> clouds;
 };
 
+// The settings as the interface sees them: without the trust store and the
+// cloud list.
+Json einstellungenFuerOberflaeche(const Json& einstellungen);
+
 // The start payload. The settings go out without the trust store and the
 // cloud list (the clouds reach the interface in their public form).
 Json startDatenBauen(const StartWerte& werte);

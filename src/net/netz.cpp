@@ -140,9 +140,8 @@ Netz::~Netz() = default;
 Netz::Sitzung Netz::sitzungBauen(double leerlauf, double gesamt) {
     // Ephemeral: libsoup keeps no cookie jar, cache or credentials unless
     // told to, so nothing of a session outlives the process.
-    std::string agent = "KIV Rured macOS/" + std::string(programmVersion);
-    auto* soup = soup_session_new_with_options("timeout", static_cast<guint>(std::ceil(leerlauf)),
-                                               "user-agent", agent.c_str(), nullptr);
+    auto* soup =
+        soup_session_new_with_options("timeout", static_cast<guint>(std::ceil(leerlauf)), nullptr);
     if (optionen_.tlsDatenbank)
         g_object_set(soup, "tls-database", optionen_.tlsDatenbank.get(), nullptr);
     return Sitzung{adoptieren(soup), leerlauf, gesamt};
@@ -167,6 +166,11 @@ GRef<SoupMessage> Netz::nachrichtBauen(const std::string& url, const std::string
         throw NetzFehler(urlFehler::ungueltigeAdresse,
                          netzFehlerText(urlFehler::ungueltigeAdresse, optionen_.englisch()));
     auto nachricht = adoptieren(soup_message_new_from_uri(methode.c_str(), uri.get()));
+    // Set on the message, not the session: libsoup would put a session's
+    // User-Agent over the one a caller gives (the sign-in names the computer).
+    std::string agent = "KIV Rured macOS/" + std::string(programmVersion);
+    soup_message_headers_replace(soup_message_get_request_headers(nachricht), "User-Agent",
+                                 agent.c_str());
 
     // Certificates the system rejects come here; accepting one needs its
     // pinned fingerprint for exactly this host and port.

@@ -75,7 +75,10 @@ void dateiEntfernen(const fs::path& datei) {
 Speicher::Speicher(fs::path datei, Geheimfach* fach) : datei_(std::move(datei)), fach_(fach) {
     std::optional<std::string> bytes;
     if (fach_) bytes = fach_->lesen(konto());
-    if (!bytes) bytes = dateiLesen(datei_);
+    if (!bytes) {
+        bytes = dateiLesen(datei_);
+        ausKlartext_ = fach_ && bytes;
+    }
     if (auto objekt = bytes ? jsonObjekt(*bytes) : std::nullopt) werte_ = std::move(*objekt);
 }
 

@@ -37,6 +37,9 @@ public:
 
     const std::filesystem::path& datei() const noexcept { return datei_; }
     bool geheim() const noexcept { return fach_ != nullptr; }
+    // A secret document that was read from a plain file of an earlier
+    // version, not from the keyring.
+    bool ausKlartext() const noexcept { return ausKlartext_; }
 
     // The value under the key, or nothing.
     std::optional<Json> wert(const std::string& schluessel) const;
@@ -60,6 +63,7 @@ private:
     std::filesystem::path datei_;
     Geheimfach* fach_;
     Json werte_ = Json::object();
+    bool ausKlartext_ = false;
 };
 
 // Whole content of a regular file, or nothing (missing, a folder, no access).

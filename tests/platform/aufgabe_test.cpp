@@ -249,6 +249,26 @@ TEST_F(Aufgabe, HunderteVerschraenkteAufgaben) {
         EXPECT_EQ(s, 3);
 }
 
+TEST_F(Aufgabe, GruppeZerstoertWasNochLaeuft) {
+    int fertig = 0;
+    auto schlaeft = [](int& f, int ms) -> kiv::Aufgabe<void> {
+        co_await schlafen(std::chrono::milliseconds(ms));
+        ++f;
+    };
+    {
+        Aufgabengruppe gruppe;
+        gruppe.starten(schlaeft(fertig, 1));
+        gruppe.starten(schlaeft(fertig, 200));
+        gruppe.starten(schlaeft(fertig, 0)); // destroyed before its first step
+        EXPECT_EQ(gruppe.laufend(), 3u);
+        ASSERT_TRUE(warteBis([&] { return fertig == 1; }));
+        EXPECT_EQ(fertig, 1);
+        gruppe.starten(schlaeft(fertig, 0));
+    }
+    warteBis([] { return false; }, 300ms);
+    EXPECT_EQ(fertig, 1) << "a task of a destroyed group went on";
+}
+
 TEST_F(Aufgabe, LosgeloesteAufgabeMitFehlerWirdGemeldet) {
     std::string gemeldet;
     auto handler = g_log_set_handler(

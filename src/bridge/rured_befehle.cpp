@@ -1,0 +1,162 @@
+// The commands that connect, switch, rename, sign out of and remove clouds.
+#include "app/app.h"
+#include "app/einstellungen.h"
+#include "app/sprache.h"
+#include "base/fehler.h"
+#include "bridge/befehle.h"
+#include "clouds/liste.h"
+
+namespace kiv {
+
+namespace {
+std::string textOder(const Json& daten, const char* schluessel) {
+    return alsText(daten, schluessel).value_or("");
+}
+} // namespace
+
+Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
+    auto& r = app_.rureds();
+    const std::string b = textOder(daten, "basis");
+    if (b.empty()) throw Fehler("?");
+    r.aktiveSichern();
+    ++app_.flowNummer;
+    const std::string instanz = textOder(daten, "instanz");
+
+    // Which cloud this is: the active one when it is to be replaced, else
+    // one of the same installation, else one at the same address, else new.
+    std::string id;
+    if (alsBool(daten, "ersetzen") == true) id = r.aktiveId();
+    const Json liste = r.ruredListe();
+    auto kleiner = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const auto& eintrag : liste) {
+        if (!id.empty() || instanz.empty()) break;
+        if (alsText(eintrag, "instanz") == instanz) id = textOder(eintrag, "id");
+    }
+    for (const auto& eintrag : liste) {
+        if (!id.empty()) break;
+        if (kleiner(textOder(eintrag, "adresse")) == kleiner(b) && alsText(eintrag, "adresse"))
+            id = textOder(eintrag, "id");
+    }
+    if (id.empty()) {
+        auto uuid = gText(g_uuid_string_random());
+        id = ruredIdAusUuid(uuid.get());
+    }
+
+    // Credentials of another installation at this address are not reused.
+    const Json* gespeichert = alsObjekt(app_.zugaenge().werte(), id);
+    Json zugang = gespeichert ? *gespeichert : Json::object();
+    if (auto alt = alsText(zugang, "instanz"); alt && *alt != instanz) zugang = Json::object();
+
+    auto& einstellungen = app_.einstellungen();
+    for (const char* feld : {"login", "loginFlow", "apiBasis", "start", "instanz"})
+        einstellungen.setzen(feld, textOder(daten, feld));
+    einstellungen.setzen("adresse", b);
+    einstellungen.setzen("ruredName", alsText(daten, "name").value_or("KIV Rured"));
+    einstellungen.setzen("aktiveRured", id);
+    einstellungen.speichern();
+
+    app_.zugang().ersetzen(zugang);
+    if (!zugang.empty())
+        app_.zugang().speichern();
+    else
+        app_.zugang().loeschen();
+    r.aktiveSichern();
+    r.ruredLaden();
+    co_return r.listenAntwort();
+}
+
+Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
+    auto& r = app_.rureds();
+    const std::string host = r.ruredHost();
+    ++app_.flowNummer;
+    std::string id = textOder(daten, "id");
+    if (id.empty()) id = r.aktiveId();
+
+    auto ohne = [&](const std::string& weg) {
+        Json liste = Json::array();
+        for (const auto& eintrag : r.ruredListe())
+            if (alsText(eintrag, "id") != weg) liste.push_back(eintrag);
+        r.ruredListeSetzen(std::move(liste));
+    };
+    auto& zugaenge = app_.zugaenge();
+
+    if (id != r.aktiveId()) {
+        ohne(id);
+        app_.einstellungen().speichern();
+        zugaenge.setzen(id, std::nullopt);
+        zugaenge.speichern();
+        co_return r.listenAntwort();
+    }
+
+    app_.zugang().loeschen();
+    ohne(id);
+    zugaenge.setzen(id, std::nullopt);
+    zugaenge.speichern();
+    auto& einstellungen = app_.einstellungen();
+    for (auto feld : schluessel::ruredFelder)
+        einstellungen.setzen(std::string(feld), std::nullopt);
+    einstellungen.setzen("aktiveRured", std::nullopt);
+    einstellungen.speichern();
+
+    const Json liste = r.ruredListe();
+    if (!liste.empty()) {
+        if (auto naechste = alsText(liste[0], "id")) {
+            if (!host.empty()) co_await r.cookiesLoeschen(host);
+            r.aktiveSetzen(*naechste);
+            app_.ruredGeladen = false;
+            r.ruredLaden();
+            co_return r.volleListenAntwort();
+        }
+    }
+    if (auto* ansicht = app_.rured()) {
+        webkit_web_view_stop_loading(ansicht);
+        webkit_web_view_load_html(ansicht, "", nullptr);
+        gtk_widget_hide(GTK_WIDGET(ansicht));
+    }
+    app_.ruredGeladen = false;
+    if (!host.empty()) co_await r.cookiesLoeschen(host);
+    co_return r.listenAntwort();
+}
+
+Aufgabe<std::optional<Json>> Befehle::ruredWechseln(Json daten) {
+    app_.rureds().ruredWechseln(textOder(daten, "id"));
+    co_return app_.rureds().volleListenAntwort();
+}
+
+Aufgabe<std::optional<Json>> Befehle::ruredUmbenennen(Json daten) {
+    auto& r = app_.rureds();
+    const bool englisch = app_.englisch();
+    const std::string name = nameKuerzen(textOder(daten, "name"), 60);
+    if (name.empty())
+        throw Fehler(uebersetzt(englisch, "Bitte einen Namen eingeben.", "Please enter a name."));
+    const std::string id = textOder(daten, "id");
+    Json liste = r.ruredListe();
+    auto stelle = ruredFinden(liste, id);
+    if (!stelle)
+        throw Fehler(uebersetzt(englisch, "Diese Rured gibt es nicht mehr.",
+                                "This cloud no longer exists."));
+    liste[*stelle]["ruredName"] = name;
+    r.ruredListeSetzen(std::move(liste));
+    if (id == r.aktiveId()) app_.einstellungen().setzen("ruredName", name);
+    app_.einstellungen().speichern();
+    co_return r.listenAntwort();
+}
+
+Aufgabe<std::optional<Json>> Befehle::ruredAbmelden() {
+    auto& r = app_.rureds();
+    ++app_.flowNummer;
+    app_.zugang().loeschen();
+    if (auto id = r.aktiveId(); !id.empty()) {
+        app_.zugaenge().setzen(id, std::nullopt);
+        app_.zugaenge().speichern();
+    }
+    if (auto host = r.ruredHost(); !host.empty()) co_await r.cookiesLoeschen(host);
+    r.ruredLaden();
+    co_return std::nullopt;
+}
+
+} // namespace kiv

@@ -1,0 +1,296 @@
+#include "clouds/rureds.h"
+
+#include "app/app.h"
+#include "app/einstellungen.h"
+#include "app/sprache.h"
+#include "bridge/bruecke.h"
+#include "bridge/startdaten.h"
+#include "clouds/liste.h"
+#include "net/serverapp.h"
+
+#include <ctime>
+
+namespace kiv {
+
+Json Rureds::ruredListe() {
+    return ruredListeLesen(app_.einstellungen().wert("clouds"));
+}
+
+void Rureds::ruredListeSetzen(Json liste) {
+    app_.einstellungen().setzen("clouds", std::move(liste));
+}
+
+std::string Rureds::aktiveId() {
+    return app_.einstellungen().text("aktiveRured");
+}
+
+std::string Rureds::adresse() {
+    return app_.einstellungen().text("adresse");
+}
+
+std::string Rureds::ruredHost() {
+    auto text = adresse();
+    if (text.empty()) return "";
+    GEigen<GUri> uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
+    const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
+    return host ? host : "";
+}
+
+std::optional<std::string> Rureds::startURL() {
+    auto start = app_.einstellungen().text("start");
+    if (start.empty()) start = adresse() + "/";
+    if (!istWebAdresse(start)) return std::nullopt;
+    return start;
+}
+
+void Rureds::cloudsUebernehmen() {
+    if (!ruredListe().empty() || adresse().empty()) return;
+    auto uuid = gText(g_uuid_string_random());
+    app_.einstellungen().setzen("aktiveRured", ruredIdAusUuid(uuid.get()));
+    aktiveSichern();
+}
+
+void Rureds::aktiveSichern() {
+    auto id = aktiveId();
+    if (id.empty() || adresse().empty()) return;
+    auto& einstellungen = app_.einstellungen();
+    ruredListeSetzen(ruredEintragSetzen(ruredListe(), ruredEintrag(id, einstellungen.werte())));
+    einstellungen.speichern();
+
+    auto& zugaenge = app_.zugaenge();
+    if (!app_.zugang().werte().empty())
+        zugaenge.setzen(id, app_.zugang().werte());
+    else
+        zugaenge.setzen(id, std::nullopt);
+    zugaenge.speichern();
+}
+
+void Rureds::aktiveSetzen(const std::string& id) {
+    auto liste = ruredListe();
+    auto stelle = ruredFinden(liste, id);
+    if (!stelle) return;
+    const Json& eintrag = liste[*stelle];
+    auto& einstellungen = app_.einstellungen();
+    for (auto feld : schluessel::ruredFelder) {
+        std::string k(feld);
+        auto wert = alsText(eintrag, k);
+        einstellungen.setzen(k, wert && !wert->empty() ? std::optional<Json>(*wert) : std::nullopt);
+    }
+    einstellungen.setzen("aktiveRured", id);
+    einstellungen.speichern();
+
+    const Json* zugang = alsObjekt(app_.zugaenge().werte(), id);
+    app_.zugang().ersetzen(zugang ? *zugang : Json::object());
+    if (!app_.zugang().werte().empty())
+        app_.zugang().speichern();
+    else
+        app_.zugang().loeschen();
+}
+
+Json Rureds::cloudsOeffentlich() {
+    return kiv::cloudsOeffentlich(ruredListe(), app_.zugaenge().werte());
+}
+
+Json Rureds::listenAntwort() {
+    return {{"clouds", cloudsOeffentlich()}, {"aktiv", aktiveId()}};
+}
+
+Json Rureds::volleListenAntwort() {
+    Json antwort = listenAntwort();
+    antwort["adresse"] = adresse();
+    antwort["angemeldet"] = app_.zugang().text("benutzer");
+    return antwort;
+}
+
+void Rureds::laden(const std::string& url) {
+    if (app_.rured()) webkit_web_view_load_uri(app_.rured(), url.c_str());
+}
+
+void Rureds::ruredLaden() {
+    app_.letzterFehler.clear();
+    app_.ruredGeladen = false;
+    const auto nummer = ++app_.flowNummer;
+    auto& zugang = app_.zugang();
+    if (zugang.text("instanz") == app_.einstellungen().text("instanz") &&
+        !zugang.text("appPasswort").empty()) {
+        if (auto start = startURL()) laden(*start);
+        return;
+    }
+    ablaeufe_.starten(loginAblauf(nummer));
+}
+
+void Rureds::ruredWechseln(const std::string& id) {
+    if (id == aktiveId() || !ruredFinden(ruredListe(), id)) return;
+    aktiveSichern();
+    ++app_.flowNummer;
+    aktiveSetzen(id);
+    app_.ruredGeladen = false;
+    Json daten = listenAntwort();
+    daten["einstellungen"] = einstellungenFuerOberflaeche(app_.einstellungen().werte());
+    daten["angemeldet"] = app_.zugang().text("benutzer");
+    app_.bruecke().ereignis("clouds", daten);
+    ruredLaden();
+}
+
+void Rureds::maskeLaden() {
+    auto login = app_.einstellungen().text("login");
+    if (login.empty()) login = adresse() + "/login";
+    if (istWebAdresse(login)) laden(login);
+}
+
+Aufgabe<std::string> Rureds::rechnerName() {
+    // The name the user gave the computer (hostnamed's PrettyHostname), else
+    // its host name. A missing system bus is no error here.
+    GFehler fehler;
+    auto r = co_await aufAsync([](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        g_bus_get(G_BUS_TYPE_SYSTEM, c, cb, d);
+    });
+    auto bus = adoptieren(g_bus_get_finish(r, fehler.aus()));
+    if (bus) {
+        auto antwort = co_await aufAsync([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+            g_dbus_connection_call(
+                bus, "org.freedesktop.hostname1", "/org/freedesktop/hostname1",
+                "org.freedesktop.DBus.Properties", "Get",
+                g_variant_new("(ss)", "org.freedesktop.hostname1", "PrettyHostname"),
+                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, c, cb, d);
+        });
+        GEigen<GVariant> wert(g_dbus_connection_call_finish(bus, antwort, fehler.aus()));
+        if (wert) {
+            GVariant* innen = nullptr;
+            g_variant_get(wert.get(), "(v)", &innen);
+            GEigen<GVariant> halter(innen);
+            if (innen && g_variant_is_of_type(innen, G_VARIANT_TYPE_STRING)) {
+                std::string name = g_variant_get_string(innen, nullptr);
+                if (!name.empty()) co_return name;
+            }
+        }
+    }
+    const char* host = g_get_host_name();
+    co_return host&&* host ? host : "Mac";
+}
+
+namespace {
+
+// Built outside the coroutine: GCC 12 miscompiles braced initialisers with
+// string literals inside coroutine bodies ("array used as initializer").
+Json wartenEreignis(bool englisch) {
+    return {{"art", "warten"},
+            {"text", uebersetzt(englisch, "Bitte anmelden und Zugriff erlauben.",
+                                "Please sign in and allow access.")}};
+}
+
+Json fertigEreignis(const std::string& benutzer) {
+    return {{"art", "fertig"}, {"benutzer", benutzer}};
+}
+
+Json zugangEintrag(const std::string& instanz, const std::string& server,
+                   const FlowZugang& zugang) {
+    return {{"instanz", instanz},
+            {"server", zugang.server.value_or(server)},
+            {"benutzer", zugang.benutzer},
+            {"appPasswort", zugang.passwort},
+            {"seit", isoZeit(std::time(nullptr))}};
+}
+
+Kopfzeilen kopfzeile(const std::string& name, const std::string& wert) {
+    return {{name, wert}};
+}
+
+} // namespace
+
+Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
+    auto& einstellungen = app_.einstellungen();
+    const std::string flowAdresse = einstellungen.text("loginFlow");
+    if (!istWebAdresse(flowAdresse)) {
+        maskeLaden();
+        co_return;
+    }
+    // Nextcloud names the app password it issues after this header.
+    std::string name = co_await rechnerName();
+    Kopfzeilen kopf = kopfzeile("User-Agent", "KIV Rured macOS (" + name + ")");
+    std::optional<Antwort> antwort;
+    try {
+        antwort = co_await app_.netz().anfrage(flowAdresse, "POST", std::nullopt, std::nullopt,
+                                               kopf, 10.0);
+    } catch (const std::exception&) {
+    }
+    if (!antwort) {
+        if (app_.flowNummer == nummer) maskeLaden();
+        co_return;
+    }
+    if (app_.flowNummer != nummer) co_return;
+    auto flow = flowLesen(antwort->status, antwort->koerper);
+    // The poll token is all it takes to collect the app password: a flow
+    // opened over https must not send it over plain http.
+    if (flow && flowAdresse.starts_with("https:") && !flow->endpunkt.starts_with("https:"))
+        flow.reset();
+    if (!flow) {
+        maskeLaden();
+        co_return;
+    }
+    laden(flow->login);
+    app_.bruecke().ereignis("anmeldung", wartenEreignis(app_.englisch()));
+
+    std::optional<FlowZugang> zugang;
+    for (int versuch = 0; versuch < optionen_.hoechstensAbfragen && !zugang; ++versuch) {
+        co_await schlafen(optionen_.pause);
+        if (app_.flowNummer != nummer) co_return;
+        try {
+            auto poll = co_await app_.netz().anfrage(flow->endpunkt, "POST", std::nullopt,
+                                                     kopfzeile("token", flow->token), {}, 10.0);
+            zugang = pollLesen(poll.status, poll.koerper);
+        } catch (const std::exception&) {
+        }
+    }
+    // An answer that arrives after the user switched or removed the cloud
+    // belongs to a cloud that is no longer active: it is not stored.
+    if (!zugang || app_.flowNummer != nummer) co_return;
+
+    app_.zugang().ersetzen(zugangEintrag(einstellungen.text("instanz"), adresse(), *zugang));
+    app_.zugang().speichern();
+    aktiveSichern();
+    app_.bruecke().ereignis("anmeldung", fertigEreignis(zugang->benutzer));
+    app_.bruecke().ereignis("clouds", listenAntwort());
+    co_await einmalAnmelden();
+}
+
+Aufgabe<void> Rureds::einmalAnmelden() {
+    auto api = app_.einstellungen().text("apiBasis");
+    if (api.empty()) api = adresse() + "/api";
+    ServerApp server(app_.netz(), api, app_.zugang().text("benutzer"),
+                     app_.zugang().text("appPasswort"));
+    std::optional<std::string> link;
+    try {
+        auto antwort = co_await server.einmalAnmelden();
+        link = einmalUrlLesen(antwort.status, antwort.koerper);
+    } catch (const std::exception&) {
+    }
+    if (!link) link = startURL();
+    if (link) laden(*link);
+}
+
+Aufgabe<void> Rureds::cookiesLoeschen(std::string host) {
+    if (!app_.rured()) co_return;
+    auto* daten =
+        webkit_web_context_get_website_data_manager(webkit_web_view_get_context(app_.rured()));
+    auto r = co_await aufAsync([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        webkit_website_data_manager_fetch(daten, WEBKIT_WEBSITE_DATA_ALL, c, cb, d);
+    });
+    GList* alle = webkit_website_data_manager_fetch_finish(daten, r, nullptr);
+    GList* passende = nullptr;
+    for (GList* l = alle; l; l = l->next) {
+        auto* eintrag = static_cast<WebKitWebsiteData*>(l->data);
+        const char* name = webkit_website_data_get_name(eintrag);
+        if (websiteDatenGehoeren(host, name ? name : ""))
+            passende = g_list_prepend(passende, webkit_website_data_ref(eintrag));
+    }
+    g_list_free_full(alle, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+    if (!passende) co_return;
+    auto weg = co_await aufAsync([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+        webkit_website_data_manager_remove(daten, WEBKIT_WEBSITE_DATA_ALL, passende, c, cb, d);
+    });
+    webkit_website_data_manager_remove_finish(daten, weg, nullptr);
+    g_list_free_full(passende, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+}
+
+} // namespace kiv
