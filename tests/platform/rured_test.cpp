@@ -1,6 +1,7 @@
 // Several clouds and the sign-in, through the bridge, against the stand-in
 // cloud, with the real cloud view, the real keyring and real HTTP.
 #include "app/app.h"
+#include "background/hintergrund.h"
 #include "bridge/bruecke.h"
 #include "clouds/rureds.h"
 #include "hilfen.h"
@@ -248,6 +249,10 @@ TEST_F(Rured, ErneutVerbindenBehaeltIdUndZugangAndereInstanzMeldetNeuAn) {
     const std::string id = verbinden(cloud)["d"]["aktiv"];
     ASSERT_TRUE(warteBis([&] { return einmalLinks(cloud) == 1; }, 20s));
     const std::size_t flows = cloud.anfragenAn("/login/v2").size();
+    auto kennung = app->hintergrund().kennung();
+    ASSERT_TRUE(kennung);
+    EXPECT_TRUE(kennung->starts_with("Basic "));
+    EXPECT_EQ(app->hintergrund().api(), cloud.basis() + "/api");
 
     Json wieder = verbinden(cloud);
     EXPECT_EQ(wieder["d"]["aktiv"], id);
@@ -259,6 +264,7 @@ TEST_F(Rured, ErneutVerbindenBehaeltIdUndZugangAndereInstanzMeldetNeuAn) {
     Json andere = verbinden(cloud, {{"instanz", "neu-aufgesetzt"}});
     EXPECT_EQ(andere["d"]["aktiv"], id) << "same address, same cloud";
     EXPECT_EQ(andere["d"]["clouds"][0]["gekoppelt"], false);
+    EXPECT_FALSE(app->hintergrund().kennung()) << "credentials of another installation";
     EXPECT_TRUE(warteBis([&] { return cloud.anfragenAn("/login/v2").size() > flows; }))
         << "credentials of another installation were used";
 }
