@@ -1,9 +1,23 @@
 #include "background/hintergrund.h"
 
 #include "app/app.h"
+#include "app/rechner.h"
+#include "background/backups_kern.h"
+#include "bridge/bruecke.h"
+#include "net/netzfehler.h"
 #include "net/serverapp.h"
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kiv {
+
+namespace fs = std::filesystem;
 
 std::string Hintergrund::api() {
     auto api = app_.einstellungen().text("apiBasis");
@@ -17,6 +31,212 @@ std::optional<std::string> Hintergrund::kennung() {
     if (benutzer.empty() || passwort.empty()) return std::nullopt;
     if (zugang.text("instanz") != app_.einstellungen().text("instanz")) return std::nullopt;
     return basicAnmeldung(benutzer, passwort);
+}
+
+std::optional<fs::path> Hintergrund::zielOrdner() {
+    auto ziel = app_.einstellungen().text("backupZiel");
+    if (ziel.empty()) return std::nullopt;
+    return fs::path(ziel);
+}
+
+Speicher& Hintergrund::index() {
+    if (!index_) index_ = std::make_unique<Speicher>(app_.datenOrdner() / "backups-geholt.json");
+    return *index_;
+}
+
+void Hintergrund::status(const BackupStatus& status) {
+    backupStatus_ = statusEintrag(status, std::time(nullptr), index().werte());
+    app_.bruecke().ereignis("backups", backupStatus_);
+}
+
+void Hintergrund::backupsHolenStarten(bool vonHand) {
+    laeufe_.starten(backupsHolen(vonHand));
+}
+
+namespace {
+
+// A temporary file in the target folder, so that placing the backup is a
+// rename on the same file system. It is removed unless it was placed: a
+// partial or rejected download must not stay in the user's folder.
+class Zwischendatei {
+public:
+    explicit Zwischendatei(const fs::path& ordner) {
+        std::string muster = (ordner / ".kiv-rured-laden-XXXXXX").string();
+        int fd = ::mkostemp(muster.data(), O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error(std::strerror(errno));
+        ::close(fd);
+        pfad_ = muster;
+    }
+    ~Zwischendatei() {
+        if (!pfad_.empty()) ::unlink(pfad_.c_str());
+    }
+    Zwischendatei(const Zwischendatei&) = delete;
+    const std::string& pfad() const { return pfad_; }
+    void platziert() { pfad_.clear(); }
+
+private:
+    std::string pfad_;
+};
+
+// Moves without ever replacing what is at the destination: a second file
+// of the same name must fail, not overwrite the user's file.
+void verschieben(const std::string& von, const std::string& nach) {
+    if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // File systems without RENAME_NOREPLACE: a hard link fails on an
+        // existing name just the same.
+        if (::link(von.c_str(), nach.c_str()) == 0) {
+            ::unlink(von.c_str());
+            return;
+        }
+    }
+    throw std::runtime_error(std::strerror(errno));
+}
+
+bool existiert(const std::string& pfad) {
+    struct stat st {};
+    return ::lstat(pfad.c_str(), &st) == 0;
+}
+
+// SHA-256 of a file, read in 4 MiB pieces; throws when it cannot be read.
+std::string dateiPruefsumme(const std::string& pfad) {
+    int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::strerror(errno));
+    GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
+    std::vector<char> puffer(4u << 20);
+    for (;;) {
+        ssize_t n = ::read(fd, puffer.data(), puffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int fehler = errno;
+            ::close(fd);
+            throw std::runtime_error(std::strerror(fehler));
+        }
+        if (n == 0) break;
+        g_checksum_update(summe.get(), reinterpret_cast<const guchar*>(puffer.data()),
+                          static_cast<gssize>(n));
+    }
+    ::close(fd);
+    return g_checksum_get_string(summe.get());
+}
+
+Kopfzeilen anmeldeKopf(const std::string& kennung) {
+    return {{"Authorization", kennung}};
+}
+
+Json bericht(const std::string& geraet, const std::string& pfad) {
+    return Json{{"geraet", geraet}, {"pfad", pfad}};
+}
+
+} // namespace
+
+Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
+    // The gate: nothing here waits, so no second run can slip in.
+    if (holtGerade_) co_return;
+    if (!vonHand && !app_.einstellungen().schalter("backupsHolen", false)) co_return;
+    const auto kennung = this->kennung();
+    if (!kennung) co_return status(backupstatus::anmeldung());
+    const auto ziel = zielOrdner();
+    if (!ziel) co_return status(backupstatus::ziel());
+    std::error_code fehlerCode;
+    if (!fs::is_directory(*ziel, fehlerCode))
+        co_return status(backupstatus::zielFehlt(ziel->string()));
+    const std::string listenAdresse = api() + "/backups";
+    if (!g_uri_is_valid(listenAdresse.c_str(), G_URI_FLAGS_NONE, nullptr)) co_return;
+
+    holtGerade_ = true;
+    status(backupstatus::laeuft());
+    // Every way out of the run from here clears the flag.
+    struct Ende {
+        bool& flag;
+        ~Ende() { flag = false; }
+    } ende{holtGerade_};
+
+    Netz& netz = app_.netz();
+    const Kopfzeilen kopf = anmeldeKopf(*kennung);
+    std::optional<Antwort> listenAntwort;
+    try {
+        listenAntwort =
+            co_await netz.anfrage(listenAdresse, "GET", std::nullopt, std::nullopt, kopf, 30.0);
+    } catch (const std::exception&) {
+    }
+    if (!listenAntwort) co_return status(backupstatus::nichtErreichbar(app_.englisch()));
+    auto liste = backupListeLesen(listenAntwort->status, listenAntwort->koerper);
+    if (!liste) co_return status(backupstatus::http(listenAntwort->status));
+
+    Json geholt = geholtLesen(index().werte());
+    const auto neue = neueBackups(*liste, geholt);
+    std::size_t neu = 0;
+    for (const auto& backup : neue) {
+        status(backupstatus::fortschritt(neu, neue.size()));
+        const std::string adresse = backupAdresse(api(), backup.id, "laden");
+        if (!g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr)) continue;
+
+        std::unique_ptr<Zwischendatei> datei;
+        try {
+            datei = std::make_unique<Zwischendatei>(*ziel);
+        } catch (const std::exception& e) {
+            co_return status(backupstatus::fehler(e.what()));
+        }
+        std::optional<Download> download;
+        std::string fehler;
+        try {
+            download = co_await netz.laden(adresse, kopf, datei->pfad());
+        } catch (const std::exception& e) {
+            fehler = e.what();
+        }
+        if (!download) co_return status(backupstatus::fehler(fehler));
+        if (download->status != 200) {
+            status(backupstatus::http(download->status));
+            continue;
+        }
+
+        if (auto erwartet = erwartetePruefsumme(backup.eintrag)) {
+            std::string berechnet;
+            try {
+                auto rechnen = [pfad = datei->pfad()] { return dateiPruefsumme(pfad); };
+                berechnet = co_await imFaden(rechnen);
+            } catch (const std::exception& e) {
+                co_return status(backupstatus::fehler(e.what()));
+            }
+            if (!pruefsummeStimmt(*erwartet, berechnet)) {
+                status(backupstatus::pruefsummeFalsch(backup.id, app_.englisch()));
+                continue;
+            }
+        }
+
+        const std::time_t jetzt = std::time(nullptr);
+        std::optional<std::string> angabe;
+        if (!download->inhaltsangabe.empty()) angabe = download->inhaltsangabe;
+        const std::string name = backupDateiName(angabe, backup.eintrag, backup.id, jetzt);
+        const std::string zielPfad = backupZiel(ziel->string(), name, backup.id, existiert);
+        try {
+            verschieben(datei->pfad(), zielPfad);
+        } catch (const std::exception& e) {
+            co_return status(backupstatus::fehler(e.what()));
+        }
+        datei->platziert();
+
+        // Recorded before the server hears of it: a backup in the index is
+        // never fetched again, whatever happens to the report.
+        geholt = geholtSetzen(std::move(geholt), backup.id,
+                              indexEintrag(zielPfad, jetzt, backup.eintrag));
+        index().setzen("geholt", geholt);
+        index().speichern();
+
+        const std::string berichtAdresse = backupAdresse(api(), backup.id, "abgeholt");
+        if (g_uri_is_valid(berichtAdresse.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+            std::string geraet = co_await rechnerName();
+            try {
+                co_await netz.anfrage(berichtAdresse, "POST", bericht(geraet, zielPfad),
+                                      std::nullopt, kopf, 10.0);
+            } catch (const std::exception&) {
+            }
+        }
+        ++neu;
+    }
+    status(backupstatus::ok(neu));
+    // The summary notification comes with the desktop notifications.
 }
 
 } // namespace kiv

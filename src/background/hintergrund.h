@@ -1,8 +1,15 @@
-// The background work for the active cloud. For now it offers what the
-// backup and notification runs will build on: the cloud's API base and its
-// credentials as an HTTP header.
+// The background work for the active cloud: the backup run that fetches
+// what the server app offers into the target folder, with its status
+// record. Main thread only; only the checksum is computed elsewhere.
 #pragma once
 
+#include "background/backupstatus_kern.h"
+#include "base/aufgabe.h"
+#include "store/json.h"
+#include "store/speicher.h"
+
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,9 +27,28 @@ public:
     // "Basic ..." for the active credentials; nothing while they are
     // incomplete or belong to another installation than the active one.
     std::optional<std::string> kennung();
+    // The chosen target folder ("backupZiel"); not tested for existence.
+    std::optional<std::filesystem::path> zielOrdner();
+
+    // Stores the record and sends it as the event "backups".
+    void status(const BackupStatus& status);
+    const Json& backupStatus() const noexcept { return backupStatus_; }
+    // The backup index ("backups-geholt.json"), opened on first use.
+    Speicher& index();
+
+    // One backup run; `vonHand` when the user asked for it. Every outcome
+    // is reported through `status`.
+    Aufgabe<void> backupsHolen(bool vonHand);
+    // Starts a run that belongs to this object and returns at once.
+    void backupsHolenStarten(bool vonHand);
+    bool holtGerade() const noexcept { return holtGerade_; }
 
 private:
     App& app_;
+    bool holtGerade_ = false;
+    Json backupStatus_ = Json::object();
+    std::unique_ptr<Speicher> index_;
+    Aufgabengruppe laeufe_;
 };
 
 } // namespace kiv

@@ -4,6 +4,7 @@
 #include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "background/hintergrund.h"
 #include "base/fehler.h"
 #include "bridge/startdaten.h"
 #include "net/vertrauen.h"
@@ -22,6 +23,11 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     if (befehl == "rured.wechseln") co_return co_await ruredWechseln(std::move(daten));
     if (befehl == "rured.umbenennen") co_return co_await ruredUmbenennen(std::move(daten));
     if (befehl == "rured.abmelden") co_return co_await ruredAbmelden();
+    if (befehl == "backup.holen") {
+        // Answers at once; the run reports through the "backups" events.
+        app_.hintergrund().backupsHolenStarten(true);
+        co_return std::nullopt;
+    }
     // Not translated: it names a fault of the interface, not of the user.
     throw Fehler("unbekannt: " + befehl);
 }
@@ -43,8 +49,9 @@ Json Befehle::startDaten() {
     w.ruredGeladen = app_.ruredGeladen;
     w.fehler = app_.letzterFehler;
     w.clouds = app_.rureds().cloudsOeffentlich();
+    w.backupStatus = app_.hintergrund().backupStatus();
     // Not yet part of the program, so left out of the payload: the login
-    // item's state ("autostart") and the backup status ("backupStatus").
+    // item's state ("autostart").
     return startDatenBauen(w);
 }
 

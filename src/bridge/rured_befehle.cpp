@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "app/einstellungen.h"
 #include "app/sprache.h"
+#include "base/ascii.h"
 #include "base/fehler.h"
 #include "bridge/befehle.h"
 #include "clouds/liste.h"
@@ -27,18 +28,13 @@ Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
     std::string id;
     if (alsBool(daten, "ersetzen") == true) id = r.aktiveId();
     const Json liste = r.ruredListe();
-    auto kleiner = [](std::string s) {
-        for (char& c : s)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
     for (const auto& eintrag : liste) {
         if (!id.empty() || instanz.empty()) break;
         if (alsText(eintrag, "instanz") == instanz) id = textOder(eintrag, "id");
     }
     for (const auto& eintrag : liste) {
         if (!id.empty()) break;
-        if (kleiner(textOder(eintrag, "adresse")) == kleiner(b) && alsText(eintrag, "adresse"))
+        if (kleinText(textOder(eintrag, "adresse")) == kleinText(b) && alsText(eintrag, "adresse"))
             id = textOder(eintrag, "id");
     }
     if (id.empty()) {

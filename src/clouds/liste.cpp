@@ -1,6 +1,7 @@
 #include "clouds/liste.h"
 
 #include "app/einstellungen.h"
+#include "base/ascii.h"
 #include "net/pruefung.h"
 
 #include <array>
@@ -10,19 +11,6 @@ namespace kiv {
 namespace {
 
 constexpr std::string_view leerraum = " \t\n\r\v\f";
-
-// ASCII only: host names and UUID text are ASCII, and the locale must not
-// change how either is spelled.
-char klein(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string kleinText(std::string_view text) {
-    std::string ergebnis(text);
-    for (char& c : ergebnis)
-        c = klein(c);
-    return ergebnis;
-}
 
 bool istFolgebyte(char c) {
     return (static_cast<unsigned char>(c) & 0xc0) == 0x80;

@@ -52,7 +52,6 @@ public:
 
 private:
     void laden(const std::string& url);
-    Aufgabe<std::string> rechnerName();
 
     App& app_;
     Optionen optionen_;

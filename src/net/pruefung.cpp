@@ -1,5 +1,7 @@
 #include "net/pruefung.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -16,18 +18,6 @@ constexpr std::string_view leerraum = " \t\n\r\v\f";
 // loses all three endings.
 constexpr std::array<std::string_view, 6> pfadEnden = {"/",      "/api/status", "/login/v2",
                                                        "/login", "/index.php",  "/status.php"};
-
-// ASCII only: the locale must not change how a host is spelled.
-char klein(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string kleinText(std::string_view text) {
-    std::string ergebnis(text);
-    for (char& c : ergebnis)
-        c = klein(c);
-    return ergebnis;
-}
 
 bool gleichOhneFall(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

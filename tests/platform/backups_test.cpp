@@ -1,0 +1,187 @@
+// The backup run against the stand-in cloud: real downloads into a real
+// folder, the index on disk, the reports the server receives, and the
+// statuses the interface gets as "backups" events.
+#include "app/app.h"
+#include "background/hintergrund.h"
+#include "hilfen.h"
+#include "teststand/teststand.h"
+
+namespace kiv::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = kiv::teststand;
+
+class Backups : public FrischerKontext {
+protected:
+    void SetUp() override {
+        FrischerKontext::SetUp();
+        App::Optionen o;
+        o.datenOrdner = daten.pfad();
+        o.geheimDienst = std::string("de.kiv.Test.") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        app = std::make_unique<App>(nullptr, std::move(o));
+    }
+    void TearDown() override {
+        app->zugang().loeschen();
+        app.reset();
+        FrischerKontext::TearDown();
+    }
+
+    // The active cloud signed in at `cloud`, backups going to `ziel`.
+    void einrichten(ts::Teststand& cloud) {
+        auto zugang = cloud.zugangAusstellen();
+        auto& e = app->einstellungen();
+        e.setzen("adresse", cloud.basis());
+        e.setzen("instanz", "i1");
+        e.setzen("backupZiel", ziel.pfad().string());
+        app->zugang().ersetzen(
+            Json{{"benutzer", zugang.login}, {"appPasswort", zugang.passwort}, {"instanz", "i1"}});
+    }
+
+    std::vector<std::string> dateien() {
+        std::vector<std::string> namen;
+        for (const auto& e : fs::directory_iterator(ziel.pfad()))
+            namen.push_back(e.path().filename());
+        std::sort(namen.begin(), namen.end());
+        return namen;
+    }
+    std::string art() { return app->hintergrund().backupStatus().value("art", ""); }
+    std::string text() { return app->hintergrund().backupStatus().value("text", ""); }
+    Json geholt() { return app->hintergrund().index().wert("geholt").value_or(Json()); }
+
+    TempOrdner daten, ziel;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(Backups, HoltPrueftLegtAbVermerktUndMeldet) {
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(3, 3u << 20);
+    o.backups[0].dateiname = "erstes.zip";
+    o.backups[1].dateinameStern = "zwölf.zip";
+    o.backups[2].id = 17;
+    o.backups[2].zeit = 1714555800;
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(art(), "ok");
+    EXPECT_EQ(text(), "3");
+    EXPECT_EQ(app->hintergrund().backupStatus()["anzahl"], 3);
+    EXPECT_FALSE(app->hintergrund().holtGerade());
+
+    auto namen = dateien();
+    ASSERT_EQ(namen.size(), 3u) << "temporary files must not remain";
+    EXPECT_EQ(namen[0], "KIV-Rured-Backup_" + namen[0].substr(17, 16) + "_voll_17.kivbackup");
+    EXPECT_EQ(namen[1], "erstes.zip");
+    EXPECT_EQ(namen[2], "zwölf.zip");
+    GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
+    auto inhalt = dateiLesen(ziel / "erstes.zip").value_or("");
+    g_checksum_update(summe.get(), reinterpret_cast<const guchar*>(inhalt.data()), inhalt.size());
+    EXPECT_EQ(g_checksum_get_string(summe.get()), cloud.pruefsumme(o.backups[0].id));
+
+    // Recorded on disk, and the server heard of each one.
+    auto index = jsonObjekt(dateiLesen(daten / "backups-geholt.json").value_or(""));
+    ASSERT_TRUE(index);
+    EXPECT_EQ((*index)["geholt"].size(), 3u);
+    EXPECT_EQ((*index)["geholt"]["17"]["datei"], (ziel / namen[0]).string());
+    ASSERT_EQ(cloud.abgeholt().size(), 3u);
+    EXPECT_EQ(cloud.abgeholt()[0]["pfad"], (ziel / "erstes.zip").string());
+    EXPECT_FALSE(cloud.abgeholt()[0]["geraet"].get<std::string>().empty());
+
+    // Nothing is fetched twice.
+    cloud.anfragenLeeren();
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(text(), "0");
+    for (const auto& a : cloud.anfragen())
+        EXPECT_EQ(a.pfad.find("/laden"), std::string::npos);
+}
+
+TEST_F(Backups, TorOhneLauf) {
+    ts::Teststand cloud;
+    // Automatic runs are off unless switched on: no status at all.
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(false)));
+    EXPECT_EQ(app->hintergrund().backupStatus(), Json::object());
+    // Credentials are checked before the folder.
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true)));
+    EXPECT_EQ(art(), "anmeldung");
+    einrichten(cloud);
+    app->einstellungen().setzen("backupZiel", std::nullopt);
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true)));
+    EXPECT_EQ(art(), "ziel");
+    schreiben(ziel / "datei", "x");
+    app->einstellungen().setzen("backupZiel", (ziel / "datei").string());
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true)));
+    EXPECT_EQ(art(), "zielFehlt");
+    EXPECT_EQ(text(), (ziel / "datei").string());
+    EXPECT_TRUE(cloud.anfragen().empty());
+}
+
+TEST_F(Backups, FehlerEinesBackupsUndAbbruch) {
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(3, 1u << 20);
+    o.backups[1].id = "mit leer";
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    cloud.stoerungen().status["/api/backups/1/laden"] = 404;
+
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(art(), "ok");
+    EXPECT_EQ(text(), "2") << "the 404 skips one entry, the others are saved";
+    EXPECT_FALSE(cloud.anfragenAn("/api/backups/mit%20leer/laden").empty())
+        << "an id with a space is sent as %20";
+    EXPECT_EQ(dateien().size(), 2u);
+    EXPECT_FALSE(geholt().contains("1"));
+
+    // A wrong checksum: the file goes, the next entry goes on.
+    cloud.stoerungen().status.clear();
+    cloud.stoerungen().falschePruefsumme = true;
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(text(), "0");
+    EXPECT_EQ(dateien().size(), 2u) << "a file with a wrong checksum must not stay";
+    EXPECT_FALSE(geholt().contains("1"));
+
+    // A connection dropped mid-body ends the run; nothing partial remains.
+    cloud.stoerungen().falschePruefsumme = false;
+    cloud.stoerungen().abbrechenNach = 100000;
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(art(), "fehler");
+    EXPECT_EQ(dateien().size(), 2u);
+    EXPECT_FALSE(geholt().contains("1"));
+    EXPECT_FALSE(app->hintergrund().holtGerade());
+}
+
+TEST_F(Backups, BerichtScheitertTrotzdemGespeichert) {
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(2, 1000);
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    cloud.stoerungen().status["/api/backups/1/abgeholt"] = 500;
+    cloud.stoerungen().status["/api/backups/2/abgeholt"] = 500;
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(text(), "2");
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(text(), "0") << "a failed report must not fetch again";
+}
+
+TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(3, 100);
+    o.backups[0].dateiname = "../../x";
+    o.backups[1].dateiname = "/etc/passwd";
+    o.backups[2].id = "../../y";
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(text(), "3");
+    for (const auto& e : fs::recursive_directory_iterator(daten.pfad().parent_path()))
+        EXPECT_EQ(e.path().filename() == "x" || e.path().filename() == "y", false) << e.path();
+    for (const auto& name : dateien()) {
+        EXPECT_EQ(name.find('/'), std::string::npos);
+        EXPECT_NE(name[0], '.');
+    }
+    EXPECT_EQ(dateien().size(), 3u);
+}
+
+} // namespace
+} // namespace kiv::test
