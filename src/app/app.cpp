@@ -3,11 +3,13 @@
 #include "app/konstanten.h"
 #include "app/sprache.h"
 #include "background/hintergrund.h"
+#include "background/meldungen_kern.h"
 #include "bridge/befehle.h"
 #include "bridge/bruecke.h"
 #include "bridge/schema.h"
 #include "shell/ansichten.h"
 #include "shell/kiv_fenster.h"
+#include "shell/mitteilungen.h"
 
 #include <glib/gstdio.h>
 
@@ -118,6 +120,22 @@ Hintergrund& App::hintergrund() {
     return *hintergrund_;
 }
 
+Mitteilungen& App::mitteilungen() {
+    if (!mitteilungen_)
+        mitteilungen_ = std::make_unique<Mitteilungen>(
+            [this](const std::string& link) { mitteilungGeklickt(link); });
+    return *mitteilungen_;
+}
+
+void App::mitteilungGeklickt(const std::string& link) {
+    fensterZeigen();
+    // Only pages of the active cloud are opened; a link to another site is
+    // not followed.
+    if (auto ziel = meldungsLinkZiel(link, einstellungen().text("adresse")); ziel && rured_)
+        webkit_web_view_load_uri(rured_, ziel->c_str());
+    bruecke_->ereignis("seite", Json("rured"));
+}
+
 Pruefer& App::pruefer() {
     if (!pruefer_) pruefer_ = std::make_unique<Pruefer>(netz());
     return *pruefer_;
@@ -192,8 +210,13 @@ bool App::bleibtImHintergrund() {
     return false;
 }
 
-// Background services: notifications and timers.
-void App::mitteilungenEmpfangen() {}
-void App::hintergrundStarten() {}
+// Clicks on our notifications are signals on the session bus; listening
+// starts with the first use of the notifications.
+void App::mitteilungenEmpfangen() {
+    mitteilungen();
+}
+void App::hintergrundStarten() {
+    hintergrund().starten();
+}
 
 } // namespace kiv

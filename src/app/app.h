@@ -25,6 +25,7 @@ namespace kiv {
 class Bruecke;
 class Befehle;
 class Hintergrund;
+class Mitteilungen;
 class KivFenster;
 
 class App {
@@ -58,6 +59,9 @@ public:
     Netz& netz();
     Pruefer& pruefer();
     Hintergrund& hintergrund();
+    Mitteilungen& mitteilungen();
+    // A click on one of our desktop notifications.
+    void mitteilungGeklickt(const std::string& link);
     Rureds& rureds() { return *rureds_; }
 
     const std::filesystem::path& datenOrdner() const noexcept { return datenOrdner_; }
@@ -126,6 +130,7 @@ private:
     Netz::Optionen netzOptionen_;
     std::unique_ptr<Netz> netz_;
     std::unique_ptr<Pruefer> pruefer_;
+    std::unique_ptr<Mitteilungen> mitteilungen_;
     std::unique_ptr<Hintergrund> hintergrund_;
     std::unique_ptr<Rureds> rureds_;
 

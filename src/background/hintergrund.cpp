@@ -3,9 +3,11 @@
 #include "app/app.h"
 #include "app/rechner.h"
 #include "background/backups_kern.h"
+#include "background/meldungen_kern.h"
 #include "bridge/bruecke.h"
 #include "net/netzfehler.h"
 #include "net/serverapp.h"
+#include "shell/mitteilungen.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kiv {
 
@@ -236,7 +239,85 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         ++neu;
     }
     status(backupstatus::ok(neu));
-    // The summary notification comes with the desktop notifications.
+    if (neu == 0 || !app_.einstellungen().schalter("mitteilungen", true)) co_return;
+    auto& mitteilungen = app_.mitteilungen();
+    if (!co_await mitteilungen.erlauben()) co_return;
+    const double jetzt = static_cast<double>(g_get_real_time()) / 1e6;
+    try {
+        co_await mitteilungen.zeigen(backupMitteilung(neu, app_.englisch(), jetzt));
+    } catch (const std::exception&) {
+    }
+}
+
+Aufgabe<void> Hintergrund::benachrichtigungenHolen() {
+    auto& einstellungen = app_.einstellungen();
+    if (!einstellungen.schalter("mitteilungen", true)) co_return;
+    const auto kennung = this->kennung();
+    if (!kennung) co_return;
+    const auto marke = meldungsMarke(einstellungen.werte());
+    const std::string adresse = api() + "/benachrichtigungen?seit=" + std::to_string(marke.seit);
+    if (!g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr)) co_return;
+
+    std::optional<Antwort> antwort;
+    try {
+        antwort = co_await app_.netz().anfrage(adresse, "GET", std::nullopt, std::nullopt,
+                                               anmeldeKopf(*kennung), 10.0);
+    } catch (const std::exception&) {
+    }
+    if (!antwort) co_return;
+    auto gelesen = meldungenLesen(antwort->status, antwort->koerper);
+    if (!gelesen) co_return;
+    einstellungen.setzen("letzteMeldung", neueMarke(*gelesen, marke.seit));
+    einstellungen.speichern();
+
+    auto zeigen = anzuzeigendeMeldungen(*gelesen, marke.vorhanden);
+    if (zeigen.empty()) co_return;
+    auto& mitteilungen = app_.mitteilungen();
+    if (!co_await mitteilungen.erlauben()) co_return;
+    for (const auto& eintrag : zeigen) {
+        try {
+            co_await mitteilungen.zeigen(
+                meldungAusEintrag(eintrag, g_random_int_range(1, 1000000)));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+Hintergrund::~Hintergrund() {
+    uhrenAnhalten();
+}
+
+void Hintergrund::uhrenAnhalten() {
+    for (guint* uhr : {&meldungsTakt_, &backupTakt_})
+        if (*uhr) g_source_remove(std::exchange(*uhr, 0));
+}
+
+Aufgabe<void> Hintergrund::ersterLauf(std::chrono::milliseconds warten) {
+    co_await schlafen(warten);
+    co_await benachrichtigungenHolen();
+    co_await backupsHolen(false);
+}
+
+void Hintergrund::starten(Takt takt) {
+    uhrenAnhalten();
+    // Each tick starts a task of its own; a tick never waits for the last.
+    meldungsTakt_ = g_timeout_add(
+        static_cast<guint>(takt.meldungen.count()),
+        [](gpointer d) -> gboolean {
+            auto* h = static_cast<Hintergrund*>(d);
+            h->laeufe_.starten(h->benachrichtigungenHolen());
+            return G_SOURCE_CONTINUE;
+        },
+        this);
+    backupTakt_ = g_timeout_add(
+        static_cast<guint>(takt.backups.count()),
+        [](gpointer d) -> gboolean {
+            auto* h = static_cast<Hintergrund*>(d);
+            h->laeufe_.starten(h->backupsHolen(false));
+            return G_SOURCE_CONTINUE;
+        },
+        this);
+    laeufe_.starten(ersterLauf(takt.erstes));
 }
 
 } // namespace kiv

@@ -8,6 +8,7 @@
 #include "store/json.h"
 #include "store/speicher.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ class Hintergrund {
 public:
     // Refers back to the application without owning it.
     explicit Hintergrund(App& app) : app_(app) {}
+    ~Hintergrund();
+    Hintergrund(const Hintergrund&) = delete;
+    Hintergrund& operator=(const Hintergrund&) = delete;
 
     // "apiBasis", else "adresse" + "/api".
     std::string api();
@@ -43,12 +47,29 @@ public:
     void backupsHolenStarten(bool vonHand);
     bool holtGerade() const noexcept { return holtGerade_; }
 
+    // One poll of the server app's notifications, shown as desktop
+    // notifications. Every failure is silent; the next tick tries again.
+    Aufgabe<void> benachrichtigungenHolen();
+
+    // The timers: a poll every `takt.meldungen`, a backup run every
+    // `takt.backups`, and both once `takt.erstes` after the start. A second
+    // call replaces the timers, it never doubles them.
+    struct Takt {
+        std::chrono::milliseconds meldungen{45000}, backups{900000}, erstes{8000};
+    };
+    void starten(Takt takt);
+    void starten() { starten(Takt{}); }
+
 private:
+    Aufgabe<void> ersterLauf(std::chrono::milliseconds warten);
+    void uhrenAnhalten();
+
     App& app_;
     bool holtGerade_ = false;
     Json backupStatus_ = Json::object();
     std::unique_ptr<Speicher> index_;
-    Aufgabengruppe laeufe_;
+    guint meldungsTakt_ = 0, backupTakt_ = 0;
+    Aufgabengruppe laeufe_; // declared last: its tasks go before the rest
 };
 
 } // namespace kiv

@@ -5,9 +5,11 @@
 #include "app/konstanten.h"
 #include "app/sprache.h"
 #include "background/hintergrund.h"
+#include "background/meldungen_kern.h"
 #include "base/fehler.h"
 #include "bridge/startdaten.h"
 #include "net/vertrauen.h"
+#include "shell/mitteilungen.h"
 
 namespace kiv {
 
@@ -23,6 +25,7 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     if (befehl == "rured.wechseln") co_return co_await ruredWechseln(std::move(daten));
     if (befehl == "rured.umbenennen") co_return co_await ruredUmbenennen(std::move(daten));
     if (befehl == "rured.abmelden") co_return co_await ruredAbmelden();
+    if (befehl == "mitteilungen.test") co_return co_await mitteilungenTesten();
     if (befehl == "backup.holen") {
         // Answers at once; the run reports through the "backups" events.
         app_.hintergrund().backupsHolenStarten(true);
@@ -53,6 +56,42 @@ Json Befehle::startDaten() {
     // Not yet part of the program, so left out of the payload: the login
     // item's state ("autostart").
     return startDatenBauen(w);
+}
+
+namespace {
+// The desktop's own notification settings, where a known settings program
+// is installed; otherwise nothing opens.
+void mitteilungsEinstellungenOeffnen() {
+    struct Programm {
+        const char* name;
+        const char* argument;
+    };
+    for (auto p : {Programm{"gnome-control-center", "notifications"},
+                   Programm{"systemsettings", "kcm_notifications"},
+                   Programm{"xfce4-notifyd-config", nullptr}}) {
+        GEigen<char> pfad(g_find_program_in_path(p.name));
+        if (!pfad) continue;
+        const char* argv[] = {pfad.get(), p.argument, nullptr};
+        g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                      nullptr, nullptr);
+        return;
+    }
+}
+} // namespace
+
+Aufgabe<std::optional<Json>> Befehle::mitteilungenTesten() {
+    auto& mitteilungen = app_.mitteilungen();
+    if (co_await mitteilungen.erlauben()) {
+        try {
+            co_await mitteilungen.zeigen(testMitteilung(app_.englisch()));
+        } catch (const std::exception&) {
+        }
+        co_return std::nullopt;
+    }
+    mitteilungsEinstellungenOeffnen();
+    throw Fehler(uebersetzt(app_.englisch(),
+                            "Mitteilungen sind für KIV Rured in den Systemeinstellungen aus.",
+                            "Notifications are switched off for KIV Rured in System Settings."));
 }
 
 std::optional<Json> Befehle::zertifikatVertrauen(const Json& daten) {

@@ -32,6 +32,7 @@ private:
     Aufgabe<std::optional<Json>> ruredWechseln(Json daten);
     Aufgabe<std::optional<Json>> ruredUmbenennen(Json daten);
     Aufgabe<std::optional<Json>> ruredAbmelden();
+    Aufgabe<std::optional<Json>> mitteilungenTesten();
 
     App& app_;
 };

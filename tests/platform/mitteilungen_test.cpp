@@ -1,0 +1,245 @@
+// Desktop notifications against a notification server of the test's own
+// on the private session bus, and the notification poller against the
+// stand-in cloud.
+#include "app/app.h"
+#include "background/hintergrund.h"
+#include "hilfen.h"
+#include "shell/mitteilungen.h"
+#include "teststand/teststand.h"
+
+namespace kiv::test {
+namespace {
+
+namespace ts = kiv::teststand;
+
+// Owns org.freedesktop.Notifications and records what it is sent.
+class Benachrichtigungsserver {
+public:
+    struct Gezeigt {
+        std::uint32_t nummer, ersetzt;
+        std::string titel, text;
+        bool stumm;
+    };
+
+    Benachrichtigungsserver() {
+        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        static const char* xml = R"(<node><interface name="org.freedesktop.Notifications">
+          <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/>
+            <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="s" direction="in"/>
+            <arg type="as" direction="in"/><arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
+            <arg type="u" direction="out"/></method>
+          <method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
+            <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
+          <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+        </interface></node>)";
+        info_ = g_dbus_node_info_new_for_xml(xml, nullptr);
+        static const GDBusInterfaceVTable vtable = {
+            [](GDBusConnection*, const char*, const char*, const char*, const char* methode,
+               GVariant* p, GDBusMethodInvocation* aufruf, gpointer d) {
+                auto* s = static_cast<Benachrichtigungsserver*>(d);
+                if (std::string(methode) == "GetServerInformation") {
+                    g_dbus_method_invocation_return_value(
+                        aufruf, g_variant_new("(ssss)", "test", "kiv", "1", "1.2"));
+                    return;
+                }
+                const char *name, *icon, *titel, *text;
+                guint32 ersetzt;
+                GVariantIter* aktionen;
+                GVariant* hinweise;
+                gint32 ablauf;
+                g_variant_get(p, "(&su&s&s&sas@a{sv}i)", &name, &ersetzt, &icon, &titel, &text,
+                              &aktionen, &hinweise, &ablauf);
+                gboolean stumm = FALSE;
+                g_variant_lookup(hinweise, "suppress-sound", "b", &stumm);
+                g_variant_iter_free(aktionen);
+                g_variant_unref(hinweise);
+                std::uint32_t nummer = ersetzt ? ersetzt : ++s->zaehler_;
+                s->gezeigt.push_back({nummer, ersetzt, titel, text, stumm != FALSE});
+                g_dbus_method_invocation_return_value(aufruf, g_variant_new("(u)", nummer));
+            },
+            nullptr,
+            nullptr,
+            {}};
+        objekt_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/Notifications",
+                                                    info_->interfaces[0], &vtable, this, nullptr,
+                                                    nullptr);
+        name_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.Notifications",
+                                             G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
+                                             nullptr);
+        warteBis([&] { return false; }, 100ms);
+    }
+    ~Benachrichtigungsserver() {
+        g_bus_unown_name(name_);
+        g_dbus_connection_unregister_object(bus_, objekt_);
+        g_dbus_node_info_unref(info_);
+        g_object_unref(bus_);
+    }
+
+    void klicken(std::uint32_t nummer) {
+        g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/Notifications",
+                                      "org.freedesktop.Notifications", "ActionInvoked",
+                                      g_variant_new("(us)", nummer, "default"), nullptr);
+    }
+
+    std::vector<Gezeigt> gezeigt;
+
+private:
+    GDBusConnection* bus_;
+    GDBusNodeInfo* info_;
+    guint objekt_, name_;
+    std::uint32_t zaehler_ = 0;
+};
+
+class Meldungen : public FrischerKontext {
+protected:
+    void SetUp() override {
+        FrischerKontext::SetUp();
+        App::Optionen o;
+        o.datenOrdner = daten.pfad();
+        o.geheimDienst = std::string("de.kiv.Test.") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        app = std::make_unique<App>(nullptr, std::move(o));
+    }
+    void TearDown() override {
+        app->zugang().loeschen();
+        app.reset();
+        FrischerKontext::TearDown();
+    }
+    void einrichten(ts::Teststand& cloud) {
+        auto zugang = cloud.zugangAusstellen();
+        app->einstellungen().setzen("adresse", cloud.basis());
+        app->zugang().ersetzen(Json{{"benutzer", zugang.login}, {"appPasswort", zugang.passwort}});
+    }
+    bool holen() { return ausfuehren(app->hintergrund().benachrichtigungenHolen(), 20s); }
+    Json marke() { return app->einstellungen().wert("letzteMeldung").value_or(Json()); }
+
+    TempOrdner daten;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(Meldungen, ErsteAbfrageZeigtNichtsDieNaechsteDieLetztenFuenf) {
+    Benachrichtigungsserver server;
+    ts::Optionen o;
+    o.benachrichtigungen = ts::beispielBenachrichtigungen(8); // 101 to 108
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+
+    ASSERT_TRUE(holen());
+    EXPECT_EQ(marke(), 108);
+    EXPECT_TRUE(server.gezeigt.empty()) << "what existed before the first poll is not shown";
+
+    for (int i = 109; i <= 115; ++i)
+        cloud.benachrichtigungHinzufuegen(Json{
+            {"id", i}, {"titel", "T" + std::to_string(i)}, {"text", "x"}, {"link", "/apps/a"}});
+    ASSERT_TRUE(holen());
+    EXPECT_EQ(cloud.anfragenAn("/api/benachrichtigungen").back().abfrage, "seit=108");
+    EXPECT_EQ(marke(), 115);
+    ASSERT_EQ(server.gezeigt.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(server.gezeigt[i].titel, "T" + std::to_string(111 + i));
+    EXPECT_FALSE(server.gezeigt[0].stumm) << "poller notifications play the default sound";
+}
+
+TEST_F(Meldungen, FehlerUndAbgeschaltetLassenDieMarkeStehen) {
+    Benachrichtigungsserver server;
+    ts::Optionen o;
+    o.benachrichtigungen = ts::beispielBenachrichtigungen(3);
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    app->einstellungen().setzen("letzteMeldung", 100);
+
+    cloud.stoerungen().status["/api/benachrichtigungen"] = 500;
+    ASSERT_TRUE(holen());
+    EXPECT_EQ(marke(), 100);
+    EXPECT_TRUE(server.gezeigt.empty());
+
+    cloud.stoerungen().status.clear();
+    cloud.anfragenLeeren();
+    app->einstellungen().setzen("mitteilungen", false);
+    ASSERT_TRUE(holen());
+    EXPECT_TRUE(cloud.anfragen().empty()) << "switched off: nothing is requested";
+    EXPECT_EQ(marke(), 100);
+}
+
+TEST_F(Meldungen, OhneServerRueckenDieMarkeVorUndDerTestScheitert) {
+    ts::Optionen o;
+    o.benachrichtigungen = ts::beispielBenachrichtigungen(3);
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    app->einstellungen().setzen("letzteMeldung", 100);
+    ASSERT_TRUE(holen());
+    EXPECT_EQ(marke(), 103) << "the mark advances even when nothing can be shown";
+
+    app->einstellungen().setzen("sprache", "en");
+    try {
+        ausfuehren(app->aufruf("mitteilungen.test", Json::object()));
+        ADD_FAILURE() << "no failure without a notification server";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Notifications are switched off for KIV Rured in System Settings.");
+    }
+}
+
+TEST_F(Meldungen, TestMitteilungUndBackupZusammenfassung) {
+    Benachrichtigungsserver server;
+    auto antwort = ausfuehren(app->aufruf("mitteilungen.test", Json::object()));
+    ASSERT_TRUE(antwort);
+    ASSERT_EQ(server.gezeigt.size(), 1u);
+    EXPECT_EQ(server.gezeigt[0].titel, "KIV Rured");
+    EXPECT_TRUE(server.gezeigt[0].stumm);
+
+    TempOrdner ziel;
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(2, 100);
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    app->einstellungen().setzen("backupZiel", ziel.pfad().string());
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 30s));
+    ASSERT_EQ(server.gezeigt.size(), 2u);
+    EXPECT_TRUE(server.gezeigt[1].text.starts_with("2 ")) << server.gezeigt[1].text;
+}
+
+class MeldungKlick : public WebAnsichtTest {};
+
+TEST_F(MeldungKlick, NurLinksDerAktivenRuredWerdenGeladen) {
+    Benachrichtigungsserver server;
+    ts::Teststand cloud;
+    TempOrdner daten, ui;
+    schreiben(ui / "index.html", "<!doctype html>");
+    App::Optionen o;
+    o.datenOrdner = daten.pfad();
+    o.uiOrdner = ui.pfad();
+    o.geheimDienst = "de.kiv.Test.Klick";
+    App app(nullptr, std::move(o));
+    app.startBeendet();
+    app.einstellungen().setzen("adresse", cloud.basis());
+
+    struct Fall {
+        std::string link;
+        std::string erwartet; // "" : the view stays where it is
+    };
+    const std::vector<Fall> faelle = {
+        {"/apps/dateien", cloud.basis() + "/apps/dateien"},
+        {cloud.basis() + "/apps/kalender", cloud.basis() + "/apps/kalender"},
+        {"https://anderswo.example/apps/x", ""},
+    };
+    for (const auto& f : faelle) {
+        ASSERT_TRUE(
+            ausfuehren(app.mitteilungen().zeigen(Mitteilung{"kiv-1", "t", "x", false, f.link})));
+        const char* vorher = webkit_web_view_get_uri(app.rured());
+        std::string alt = vorher ? vorher : "";
+        server.klicken(server.gezeigt.back().nummer);
+        if (f.erwartet.empty()) {
+            warteBis([] { return false; }, 300ms);
+            const char* jetzt = webkit_web_view_get_uri(app.rured());
+            EXPECT_EQ(jetzt ? jetzt : "", alt) << f.link;
+        } else {
+            EXPECT_TRUE(warteBis([&] {
+                const char* jetzt = webkit_web_view_get_uri(app.rured());
+                return jetzt && std::string(jetzt) == f.erwartet;
+            })) << f.link;
+        }
+    }
+}
+
+} // namespace
+} // namespace kiv::test
