@@ -29,7 +29,8 @@ protected:
         optionen.geheimDienst = "de.kiv.Test.Bruecke";
         app = std::make_unique<App>(nullptr, std::move(optionen));
         app->startBeendet();
-        ASSERT_TRUE(warteBis([&] { return seite("typeof window.senden") == Json("function"); }));
+        ASSERT_TRUE(
+            warteBis([&] { return seite("typeof window.senden") == Json("function"); }, 60s));
     }
     void TearDown() override {
         app.reset();

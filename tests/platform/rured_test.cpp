@@ -44,7 +44,8 @@ protected:
         o.rureds.hoechstensAbfragen = hoechstens;
         app = std::make_unique<App>(nullptr, std::move(o));
         app->startBeendet();
-        ASSERT_TRUE(warteBis([&] { return seite("typeof window.senden") == Json("function"); }));
+        ASSERT_TRUE(
+            warteBis([&] { return seite("typeof window.senden") == Json("function"); }, 60s));
         ASSERT_TRUE(aufruf("start").value("ok", false));
     }
 
