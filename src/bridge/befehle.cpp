@@ -9,6 +9,7 @@
 #include "base/fehler.h"
 #include "bridge/startdaten.h"
 #include "net/vertrauen.h"
+#include "shell/kiv_fenster.h"
 #include "shell/mitteilungen.h"
 
 namespace kiv {
@@ -26,6 +27,8 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     if (befehl == "rured.umbenennen") co_return co_await ruredUmbenennen(std::move(daten));
     if (befehl == "rured.abmelden") co_return co_await ruredAbmelden();
     if (befehl == "mitteilungen.test") co_return co_await mitteilungenTesten();
+    if (befehl == "backup.ziel") co_return co_await backupZielWaehlen();
+    if (befehl == "backup.zeigen") co_return backupZeigen();
     if (befehl == "backup.holen") {
         // Answers at once; the run reports through the "backups" events.
         app_.hintergrund().backupsHolenStarten(true);
@@ -78,6 +81,51 @@ void mitteilungsEinstellungenOeffnen() {
     }
 }
 } // namespace
+
+Aufgabe<std::optional<Json>> Befehle::backupZielWaehlen() {
+    const bool englisch = app_.englisch();
+    GtkWindow* eltern = app_.fenster() ? app_.fenster()->gtk() : nullptr;
+    GtkWidget* waehler = gtk_file_chooser_dialog_new(
+        uebersetzt(englisch, "Backup-Ordner", "Backup folder"), eltern,
+        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, uebersetzt(englisch, "Abbrechen", "Cancel"),
+        GTK_RESPONSE_CANCEL, uebersetzt(englisch, "Wählen", "Choose"), GTK_RESPONSE_ACCEPT,
+        nullptr);
+    gtk_window_set_modal(GTK_WINDOW(waehler), TRUE);
+    gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(waehler), TRUE);
+    if (auto bisher = app_.einstellungen().text("backupZiel"); !bisher.empty())
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(waehler), bisher.c_str());
+
+    Zusage<int> antwort;
+    gulong verbindung = g_signal_connect(
+        waehler, "response",
+        G_CALLBACK(+[](GtkDialog*, int a, Zusage<int>* z) { z->erfuellen(a); }), &antwort);
+    gtk_widget_show(waehler);
+    // The dialog goes with this task, however it ends.
+    struct Weg {
+        GtkWidget* w;
+        gulong v;
+        ~Weg() {
+            g_signal_handler_disconnect(w, v);
+            gtk_widget_destroy(w);
+        }
+    } weg{waehler, verbindung};
+    const int ergebnis = co_await antwort;
+    if (ergebnis != GTK_RESPONSE_ACCEPT) co_return std::nullopt;
+    GEigen<char> ordner(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(waehler)));
+    if (!ordner) co_return std::nullopt;
+    app_.einstellungen().setzen("backupZiel", std::string(ordner.get()));
+    app_.einstellungen().speichern();
+    co_return Json(std::string(ordner.get()));
+}
+
+std::optional<Json> Befehle::backupZeigen() {
+    auto ordner = app_.hintergrund().zielOrdner();
+    std::error_code fehler;
+    if (!ordner || !std::filesystem::is_directory(*ordner, fehler)) return std::nullopt;
+    GEigen<char> uri(g_filename_to_uri(ordner->c_str(), nullptr, nullptr));
+    if (uri) g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+    return std::nullopt;
+}
 
 Aufgabe<std::optional<Json>> Befehle::mitteilungenTesten() {
     auto& mitteilungen = app_.mitteilungen();

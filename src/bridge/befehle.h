@@ -33,6 +33,8 @@ private:
     Aufgabe<std::optional<Json>> ruredUmbenennen(Json daten);
     Aufgabe<std::optional<Json>> ruredAbmelden();
     Aufgabe<std::optional<Json>> mitteilungenTesten();
+    Aufgabe<std::optional<Json>> backupZielWaehlen();
+    std::optional<Json> backupZeigen();
 
     App& app_;
 };

@@ -183,5 +183,46 @@ TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
     EXPECT_EQ(dateien().size(), 3u);
 }
 
+// The folder chooser of "backup.ziel", answered as a user would.
+TEST_F(Backups, ZielordnerWaehlenOderAbbrechen) {
+    auto waehlerFinden = []() -> GtkWidget* {
+        GtkWidget* gefunden = nullptr;
+        GList* fenster = gtk_window_list_toplevels();
+        for (GList* l = fenster; l; l = l->next)
+            if (GTK_IS_FILE_CHOOSER_DIALOG(l->data)) gefunden = GTK_WIDGET(l->data);
+        g_list_free(fenster);
+        return gefunden;
+    };
+    std::optional<Json> ergebnis;
+    bool fertig = false;
+    auto waehlen = [](App& a, std::optional<Json>& e, bool& f) -> kiv::Aufgabe<void> {
+        e = co_await a.aufruf("backup.ziel", Json::object());
+        f = true;
+    };
+
+    starten(waehlen(*app, ergebnis, fertig));
+    GtkWidget* waehler = nullptr;
+    ASSERT_TRUE(warteBis([&] { return (waehler = waehlerFinden()) != nullptr; }));
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(waehler), ziel.pfad().c_str());
+    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(waehler), ziel.pfad().c_str());
+    gtk_dialog_response(GTK_DIALOG(waehler), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(warteBis([&] { return fertig; }));
+    ASSERT_TRUE(ergebnis && ergebnis->is_string()) << ergebnis.value_or(Json());
+    EXPECT_EQ(app->einstellungen().text("backupZiel"), ergebnis->get<std::string>());
+    EXPECT_EQ(
+        jsonObjekt(dateiLesen(daten / "einstellungen.json").value_or(""))->value("backupZiel", ""),
+        ergebnis->get<std::string>());
+    EXPECT_FALSE(waehlerFinden()) << "the chooser goes away";
+
+    const std::string vorher = app->einstellungen().text("backupZiel");
+    fertig = false;
+    starten(waehlen(*app, ergebnis, fertig));
+    ASSERT_TRUE(warteBis([&] { return (waehler = waehlerFinden()) != nullptr; }));
+    gtk_dialog_response(GTK_DIALOG(waehler), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(warteBis([&] { return fertig; }));
+    EXPECT_FALSE(ergebnis) << "cancelled: no result";
+    EXPECT_EQ(app->einstellungen().text("backupZiel"), vorher);
+}
+
 } // namespace
 } // namespace kiv::test
