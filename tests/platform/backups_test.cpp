@@ -203,8 +203,12 @@ TEST_F(Backups, ZielordnerWaehlenOderAbbrechen) {
     starten(waehlen(*app, ergebnis, fertig));
     GtkWidget* waehler = nullptr;
     ASSERT_TRUE(warteBis([&] { return (waehler = waehlerFinden()) != nullptr; }));
+    // The chooser loads folders asynchronously: answer once it shows ours.
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(waehler), ziel.pfad().c_str());
-    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(waehler), ziel.pfad().c_str());
+    ASSERT_TRUE(warteBis([&] {
+        GEigen<char> gewaehlt(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(waehler)));
+        return gewaehlt && ziel.pfad() == gewaehlt.get();
+    }));
     gtk_dialog_response(GTK_DIALOG(waehler), GTK_RESPONSE_ACCEPT);
     ASSERT_TRUE(warteBis([&] { return fertig; }));
     ASSERT_TRUE(ergebnis && ergebnis->is_string()) << ergebnis.value_or(Json());

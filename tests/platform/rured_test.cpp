@@ -250,6 +250,7 @@ TEST_F(Rured, ErneutVerbindenBehaeltIdUndZugangAndereInstanzMeldetNeuAn) {
     const std::string id = verbinden(cloud)["d"]["aktiv"];
     ASSERT_TRUE(warteBis([&] { return einmalLinks(cloud) == 1; }, 20s));
     const std::size_t flows = cloud.anfragenAn("/login/v2").size();
+    const std::string altesPasswort = app->zugang().text("appPasswort");
     auto kennung = app->hintergrund().kennung();
     ASSERT_TRUE(kennung);
     EXPECT_TRUE(kennung->starts_with("Basic "));
@@ -265,7 +266,9 @@ TEST_F(Rured, ErneutVerbindenBehaeltIdUndZugangAndereInstanzMeldetNeuAn) {
     Json andere = verbinden(cloud, {{"instanz", "neu-aufgesetzt"}});
     EXPECT_EQ(andere["d"]["aktiv"], id) << "same address, same cloud";
     EXPECT_EQ(andere["d"]["clouds"][0]["gekoppelt"], false);
-    EXPECT_FALSE(app->hintergrund().kennung()) << "credentials of another installation";
+    // The new sign-in may already be through (the stand-in grants at once);
+    // what must never happen is the old password serving the new installation.
+    EXPECT_NE(app->zugang().text("appPasswort"), altesPasswort);
     EXPECT_TRUE(warteBis([&] { return cloud.anfragenAn("/login/v2").size() > flows; }))
         << "credentials of another installation were used";
 }
