@@ -6,7 +6,12 @@
 #include "net/vertrauen.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <gio/gunixoutputstream.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kiv {
 
@@ -294,28 +299,48 @@ Aufgabe<Download> Netz::laden(std::string url, Kopfzeilen kopf, std::string ziel
         co_return ergebnis;
     }
 
-    auto datei = adoptieren(g_file_new_for_path(ziel.c_str()));
+    // A plain descriptor: GFile's replace would write a copy beside the file
+    // and rename it, and its asynchronous writes go through a thread per call.
+    int fd = ::open(ziel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        int fehlerNr = errno;
+        throw GLibAusnahme(G_IO_ERROR, g_io_error_from_errno(fehlerNr), g_strerror(fehlerNr));
+    }
+    auto aus = adoptieren(g_unix_output_stream_new(fd, TRUE));
+    // TLS hands the body over in records of 16 KiB; they are written in
+    // pieces of a few MiB, so the file sees few large writes.
+    constexpr std::size_t schreibGroesse = 4u << 20;
+    std::vector<std::uint8_t> puffer;
+    puffer.reserve(schreibGroesse);
     GFehler fehler;
-    auto aus = adoptieren(
-        g_file_replace(datei, nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr, fehler.aus()));
-    fehler.werfen();
+    auto schreiben = [&]() -> Aufgabe<void> {
+        auto r = co_await aufAsync(
+            [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+                g_output_stream_write_all_async(aus.get(), puffer.data(), puffer.size(),
+                                                G_PRIORITY_DEFAULT, c, cb, d);
+            },
+            w.abbruch());
+        g_output_stream_write_all_finish(aus.get(), r, nullptr, fehler.aus());
+        fehler.werfen();
+        puffer.clear();
+    };
     for (;;) {
         auto teil = co_await lesen(strom, w, englisch);
         gsize groesse = 0;
         auto* daten = static_cast<const std::uint8_t*>(g_bytes_get_data(teil.get(), &groesse));
         if (groesse == 0) break;
         if (stueck) stueck({daten, groesse});
-        auto r = co_await aufAsync(
-            [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
-                g_output_stream_write_all_async(G_OUTPUT_STREAM(aus.get()), daten, groesse,
-                                                G_PRIORITY_DEFAULT, c, cb, d);
-            },
-            w.abbruch());
-        g_output_stream_write_all_finish(G_OUTPUT_STREAM(aus.get()), r, nullptr, fehler.aus());
-        fehler.werfen();
+        puffer.insert(puffer.end(), daten, daten + groesse);
         ergebnis.bytes += groesse;
+        if (puffer.size() >= schreibGroesse) co_await schreiben();
     }
-    g_output_stream_close(G_OUTPUT_STREAM(aus.get()), nullptr, fehler.aus());
+    if (!puffer.empty()) co_await schreiben();
+    // On disk before the caller records the file as fetched.
+    if (::fsync(fd) != 0) {
+        int fehlerNr = errno;
+        throw GLibAusnahme(G_IO_ERROR, g_io_error_from_errno(fehlerNr), g_strerror(fehlerNr));
+    }
+    g_output_stream_close(aus.get(), nullptr, fehler.aus());
     fehler.werfen();
     g_input_stream_close(strom, nullptr, nullptr);
     co_return ergebnis;
