@@ -101,28 +101,6 @@ bool existiert(const std::string& pfad) {
     return ::lstat(pfad.c_str(), &st) == 0;
 }
 
-// SHA-256 of a file, read in 4 MiB pieces; throws when it cannot be read.
-std::string dateiPruefsumme(const std::string& pfad) {
-    int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
-    GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
-    std::vector<char> puffer(4u << 20);
-    for (;;) {
-        ssize_t n = ::read(fd, puffer.data(), puffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int fehler = errno;
-            ::close(fd);
-            throw std::runtime_error(std::strerror(fehler));
-        }
-        if (n == 0) break;
-        g_checksum_update(summe.get(), reinterpret_cast<const guchar*>(puffer.data()),
-                          static_cast<gssize>(n));
-    }
-    ::close(fd);
-    return g_checksum_get_string(summe.get());
-}
-
 Kopfzeilen anmeldeKopf(const std::string& kennung) {
     return {{"Authorization", kennung}};
 }
@@ -183,8 +161,14 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         }
         std::optional<Download> download;
         std::string fehler;
+        // Hashed while the body streams in, so the file is read once; it is
+        // still verified before it is placed.
+        GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
+        auto hashen = [s = summe.get()](std::span<const std::uint8_t> teil) {
+            g_checksum_update(s, teil.data(), static_cast<gssize>(teil.size()));
+        };
         try {
-            download = co_await netz.laden(adresse, kopf, datei->pfad());
+            download = co_await netz.laden(adresse, kopf, datei->pfad(), hashen);
         } catch (const std::exception& e) {
             fehler = e.what();
         }
@@ -195,14 +179,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         }
 
         if (auto erwartet = erwartetePruefsumme(backup.eintrag)) {
-            std::string berechnet;
-            try {
-                auto rechnen = [pfad = datei->pfad()] { return dateiPruefsumme(pfad); };
-                berechnet = co_await imFaden(rechnen);
-            } catch (const std::exception& e) {
-                co_return status(backupstatus::fehler(e.what()));
-            }
-            if (!pruefsummeStimmt(*erwartet, berechnet)) {
+            if (!pruefsummeStimmt(*erwartet, g_checksum_get_string(summe.get()))) {
                 status(backupstatus::pruefsummeFalsch(backup.id, app_.englisch()));
                 continue;
             }
