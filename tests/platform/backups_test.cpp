@@ -172,15 +172,22 @@ TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
     o.backups[2].id = "../../y";
     ts::Teststand cloud(o);
     einrichten(cloud);
+    // The target two levels below a folder of this test alone, so that an
+    // escape by "../.." would land where the test looks.
+    TempOrdner arbeit;
+    const auto tief = arbeit / "a" / "b";
+    fs::create_directories(tief);
+    app->einstellungen().setzen("backupZiel", tief.string());
     ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
     EXPECT_EQ(text(), "3");
-    for (const auto& e : fs::recursive_directory_iterator(daten.pfad().parent_path()))
-        EXPECT_EQ(e.path().filename() == "x" || e.path().filename() == "y", false) << e.path();
-    for (const auto& name : dateien()) {
-        EXPECT_EQ(name.find('/'), std::string::npos);
-        EXPECT_NE(name[0], '.');
+    std::vector<std::string> alle;
+    for (const auto& e : fs::recursive_directory_iterator(arbeit.pfad()))
+        if (e.is_regular_file()) alle.push_back(fs::relative(e.path(), arbeit.pfad()));
+    ASSERT_EQ(alle.size(), 3u);
+    for (const auto& pfad : alle) {
+        EXPECT_TRUE(pfad.starts_with("a/b/")) << pfad;
+        EXPECT_NE(fs::path(pfad).filename().string()[0], '.') << pfad;
     }
-    EXPECT_EQ(dateien().size(), 3u);
 }
 
 // The folder chooser of "backup.ziel", answered as a user would.
