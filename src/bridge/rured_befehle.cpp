@@ -37,10 +37,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
         if (kleinText(textOder(eintrag, "adresse")) == kleinText(b) && alsText(eintrag, "adresse"))
             id = textOder(eintrag, "id");
     }
-    if (id.empty()) {
-        auto uuid = gText(g_uuid_string_random());
-        id = ruredIdAusUuid(uuid.get());
-    }
+    if (id.empty()) id = Rureds::neueId();
 
     // Credentials of another installation at this address are not reused.
     const Json* gespeichert = alsObjekt(app_.zugaenge().werte(), id);

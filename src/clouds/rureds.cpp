@@ -4,6 +4,7 @@
 #include "app/einstellungen.h"
 #include "app/rechner.h"
 #include "app/sprache.h"
+#include "background/hintergrund.h"
 #include "bridge/bruecke.h"
 #include "bridge/startdaten.h"
 #include "clouds/liste.h"
@@ -44,10 +45,14 @@ std::optional<std::string> Rureds::startURL() {
     return start;
 }
 
+std::string Rureds::neueId() {
+    auto uuid = gText(g_uuid_string_random());
+    return ruredIdAusUuid(uuid.get());
+}
+
 void Rureds::cloudsUebernehmen() {
     if (!ruredListe().empty() || adresse().empty()) return;
-    auto uuid = gText(g_uuid_string_random());
-    app_.einstellungen().setzen("aktiveRured", ruredIdAusUuid(uuid.get()));
+    app_.einstellungen().setzen("aktiveRured", neueId());
     aktiveSichern();
 }
 
@@ -225,9 +230,7 @@ Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
 }
 
 Aufgabe<void> Rureds::einmalAnmelden() {
-    auto api = app_.einstellungen().text("apiBasis");
-    if (api.empty()) api = adresse() + "/api";
-    ServerApp server(app_.netz(), api, app_.zugang().text("benutzer"),
+    ServerApp server(app_.netz(), app_.hintergrund().api(), app_.zugang().text("benutzer"),
                      app_.zugang().text("appPasswort"));
     std::optional<std::string> link;
     try {

@@ -29,6 +29,8 @@ public:
     Json ruredListe();
     void ruredListeSetzen(Json liste);
     std::string aktiveId();
+    // A fresh cloud id from a random UUID.
+    static std::string neueId();
     std::string adresse();
     std::string ruredHost();
     std::optional<std::string> startURL();
