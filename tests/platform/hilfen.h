@@ -17,9 +17,14 @@ namespace kiv::test {
 
 using namespace std::chrono_literals;
 
+// The usual wait for something that must happen: generous, since a
+// sanitizer build on two busy cores runs several times slower than a
+// desktop. A test that passes waits only as long as it takes.
+inline constexpr std::chrono::milliseconds geduld = 60s;
+
 // Iterates the thread-default main context until `bedingung` holds or the
 // limit passes; true when it held.
-bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze = 10s);
+bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze = geduld);
 
 // Lets the thread-default context dispatch everything that is ready now.
 void abarbeiten();
@@ -27,7 +32,7 @@ void abarbeiten();
 // Runs a task to its end on the thread-default main context. A task that
 // does not finish within the limit fails the test and is destroyed.
 template <class T>
-std::optional<T> ausfuehren(Aufgabe<T> aufgabe, std::chrono::milliseconds grenze = 10s) {
+std::optional<T> ausfuehren(Aufgabe<T> aufgabe, std::chrono::milliseconds grenze = geduld) {
     std::optional<T> ergebnis;
     std::exception_ptr fehler;
     bool fertig = false;
@@ -55,7 +60,7 @@ std::optional<T> ausfuehren(Aufgabe<T> aufgabe, std::chrono::milliseconds grenze
     return ergebnis;
 }
 
-inline bool ausfuehren(Aufgabe<void> aufgabe, std::chrono::milliseconds grenze = 10s) {
+inline bool ausfuehren(Aufgabe<void> aufgabe, std::chrono::milliseconds grenze = geduld) {
     auto mitWert = [](Aufgabe<void> a) -> Aufgabe<bool> {
         co_await a;
         co_return true;

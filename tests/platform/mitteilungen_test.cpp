@@ -110,7 +110,7 @@ protected:
         app->einstellungen().setzen("adresse", cloud.basis());
         app->zugang().ersetzen(Json{{"benutzer", zugang.login}, {"appPasswort", zugang.passwort}});
     }
-    bool holen() { return ausfuehren(app->hintergrund().benachrichtigungenHolen(), 20s); }
+    bool holen() { return ausfuehren(app->hintergrund().benachrichtigungenHolen()); }
     Json marke() { return app->einstellungen().wert("letzteMeldung").value_or(Json()); }
 
     TempOrdner daten;

@@ -25,7 +25,7 @@ std::string fingerabdruckVon(const std::string& pem) {
 // The failure of a request that is expected to fail.
 std::optional<NetzFehler> fehlerVon(Aufgabe<Antwort> aufgabe) {
     try {
-        ausfuehren(std::move(aufgabe), 20s);
+        ausfuehren(std::move(aufgabe));
     } catch (const NetzFehler& f) {
         return f;
     }

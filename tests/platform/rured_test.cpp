@@ -132,7 +132,7 @@ TEST_F(Rured, GanzeAnmeldungBisZurEinmalAnmeldung) {
         return skript(app->rured(), "!!document.getElementById('erlauben')") == Json(true);
     }));
     skript(app->rured(), "document.getElementById('erlauben').click()");
-    ASSERT_TRUE(warteBis([&] { return ereignisse().size() >= 3; }, 20s));
+    ASSERT_TRUE(warteBis([&] { return ereignisse().size() >= 3; }));
     EXPECT_EQ(ereignisNamen(), (std::vector<std::string>{"anmeldung", "anmeldung", "clouds"}));
     Json fertig = ereignisse()[1][1];
     EXPECT_EQ(fertig["art"], "fertig");
@@ -248,7 +248,7 @@ TEST_F(Rured, ErneutVerbindenBehaeltIdUndZugangAndereInstanzMeldetNeuAn) {
     o.sofortGewaehren = true;
     ts::Teststand cloud(o);
     const std::string id = verbinden(cloud)["d"]["aktiv"];
-    ASSERT_TRUE(warteBis([&] { return einmalLinks(cloud) == 1; }, 20s));
+    ASSERT_TRUE(warteBis([&] { return einmalLinks(cloud) == 1; }));
     const std::size_t flows = cloud.anfragenAn("/login/v2").size();
     const std::string altesPasswort = app->zugang().text("appPasswort");
     auto kennung = app->hintergrund().kennung();
@@ -280,12 +280,12 @@ TEST_F(Rured, ZweiteRuredWechselnUmbenennenAbmeldenTrennen) {
     o.instanz = "teststand-2";
     ts::Teststand b(o);
     const std::string idA = verbinden(a)["d"]["aktiv"];
-    ASSERT_TRUE(warteBis([&] { return einmalLinks(a) == 1; }, 20s));
+    ASSERT_TRUE(warteBis([&] { return einmalLinks(a) == 1; }));
     Json zwei = verbinden(b);
     const std::string idB = zwei["d"]["aktiv"];
     ASSERT_NE(idA, idB);
     ASSERT_EQ(zwei["d"]["clouds"].size(), 2u);
-    ASSERT_TRUE(warteBis([&] { return einmalLinks(b) == 1; }, 20s));
+    ASSERT_TRUE(warteBis([&] { return einmalLinks(b) == 1; }));
 
     Json wechsel = aufruf("rured.wechseln", {{"id", idA}});
     EXPECT_EQ(wechsel["d"]["aktiv"], idA);
@@ -382,7 +382,7 @@ TEST_F(Rured, CookiesLoeschenNurFuerDenHost) {
     // The cookie store writes in the network process; give it a moment.
     warteBis([&] { return namen().size() == 2; });
     ASSERT_EQ(namen(), (std::vector<std::string>{"127.0.0.1", "localhost"}));
-    ASSERT_TRUE(ausfuehren(app->rureds().cookiesLoeschen("127.0.0.1"), 20s));
+    ASSERT_TRUE(ausfuehren(app->rureds().cookiesLoeschen("127.0.0.1")));
     EXPECT_EQ(namen(), std::vector<std::string>{"localhost"});
 }
 

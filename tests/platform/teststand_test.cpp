@@ -118,7 +118,7 @@ protected:
         return *stand;
     }
     Antwort schicken(GRef<SoupMessage> m, SoupSession* s = nullptr) {
-        auto a = ausfuehren(senden(s ? s : sitzung.get(), std::move(m)), 20s);
+        auto a = ausfuehren(senden(s ? s : sitzung.get(), std::move(m)));
         return a.value_or(Antwort{});
     }
     Antwort holen(const std::string& pfad, std::optional<Zugang> zugang = {}) {
