@@ -7,10 +7,19 @@
 #include "bridge/befehle.h"
 #include "bridge/bruecke.h"
 #include "bridge/schema.h"
+#include "app/einstellungen.h"
 #include "shell/ansichten.h"
+#include "shell/autostart.h"
+#include "shell/fenster_kern.h"
+#include "clouds/navigation_kern.h"
+#include "shell/hauptmenue.h"
 #include "shell/kiv_fenster.h"
+#include "shell/menue_kern.h"
 #include "shell/mitteilungen.h"
+#include "shell/schale.h"
+#include "shell/statuspunkt.h"
 
+#include <algorithm>
 #include <glib/gstdio.h>
 
 namespace kiv {
@@ -33,6 +42,10 @@ App::App(GtkApplication* anwendung, Optionen optionen)
                                                     : optionen.geheimDienst),
       netzOptionen_(std::move(optionen.netz)),
       rureds_(std::make_unique<Rureds>(*this, optionen.rureds)),
+      programm_(optionen.programm.empty() ? eigenesProgramm() : std::move(optionen.programm)),
+      schale_(std::make_unique<Schale>(*this)),
+      hauptmenue_(std::make_unique<Hauptmenue>(
+          anwendung, [this](const std::string& aktion) { menueAktion(aktion); })),
       bruecke_(std::make_unique<Bruecke>(*this)), befehle_(std::make_unique<Befehle>(*this)) {
     // Private to the user: it holds the settings and the trust store. A
     // failure is ignored; documents then start empty and their saves fail.
@@ -42,7 +55,13 @@ App::App(GtkApplication* anwendung, Optionen optionen)
 App::~App() {
     // The bridge listens to the views, which die with the window.
     bruecke_.reset();
-    fenster_.reset();
+    statuspunkt_.reset();
+    hauptmenue_.reset();
+    schale_.reset();
+}
+
+KivFenster* App::fenster() const noexcept {
+    return schale_ ? schale_->fenster() : nullptr;
 }
 
 void App::startBeendet() {
@@ -57,8 +76,7 @@ void App::startBeendet() {
     oberflaeche_ = oberflaecheBauen(uiOrdner());
     rured_ = ruredAnsichtBauen(datenOrdner_);
     bruecke_->verbinden(oberflaeche_, rured_);
-    fenster_ = std::make_unique<KivFenster>(anwendung_, oberflaeche_, rured_,
-                                            [this] { fensterSchliessen(); });
+    schale_->bauen(anwendung_, oberflaeche_, rured_);
 
     // 6. The local interface; it announces itself later with "start".
     webkit_web_view_load_uri(oberflaeche_, "kiv://app/index.html");
@@ -67,7 +85,7 @@ void App::startBeendet() {
     menueleisteAktualisieren();
     // 8.-10. A start at login may stay in the tray; otherwise the window
     //    shows.
-    if (!bleibtImHintergrund()) fenster_->zeigen();
+    if (!bleibtImHintergrund()) schale_->fensterZeigen();
     // 11. Full-window mode and the layout of the two views.
     vollbildAnwenden();
     anordnen();
@@ -167,47 +185,189 @@ Aufgabe<std::optional<Json>> App::aufruf(std::string befehl, Json daten) {
 
 void App::fensterZustandOberflaeche() {
     bruecke_->fensterZustand(
-        {{"vollbild", vollbild}, {"kopfweg", vollbild && ruredAnzeigen}, {"leiste", leisteOffen}});
+        fensterZustand({vollbild, ruredAnzeigen, leisteOffen(), dropdownOffen}));
+}
+
+bool App::leisteOffen() const {
+    return schale_->leisteOffen();
 }
 
 void App::miniaturisieren() {
-    if (fenster_) gtk_window_iconify(fenster_->gtk());
+    schale_->minimieren();
 }
 
 void App::fensterZeigen() {
-    if (fenster_) fenster_->zeigen();
+    schale_->fensterZeigen();
 }
 
 void App::beenden() {
     if (anwendung_) g_application_quit(G_APPLICATION(anwendung_));
 }
 
-// Closing into the tray comes with the desktop shell; until then closing
-// the window ends the program, as it does when there is no tray item.
 void App::fensterSchliessen() {
-    beenden();
+    schale_->schliessen();
 }
 
-// Steps whose subsystems are not part of the program yet. Each does nothing
-// until its subsystem arrives; none pretends to have done its work.
+void App::vollbildSetzen(bool an) {
+    schale_->vollbildSetzen(an);
+}
+
+void App::vollbildAnwenden() {
+    schale_->vollbildAnwenden();
+}
+
+void App::anordnen() {
+    schale_->anordnen();
+}
+
+void App::ziehen() {
+    schale_->ziehen();
+}
+
+void App::hintergrundFarbeSetzen(const std::string& farbe) {
+    schale_->farbeSetzen(farbe);
+}
 
 void App::cloudsUebernehmen() {
     rureds_->cloudsUebernehmen();
 }
+
 void App::ruredLaden() {
     rureds_->ruredLaden();
 }
 
-// Desktop shell: window modes, top-bar drag, menus, status item, colour.
-void App::vollbildSetzen(bool) {}
-void App::vollbildAnwenden() {}
-void App::anordnen() {}
-void App::ziehen() {}
-void App::hintergrundFarbeSetzen(const std::string&) {}
-void App::menueleisteAktualisieren() {}
-void App::menueBauen() {}
+void App::menueBauen() {
+    hauptmenue_->bauen(englisch());
+}
+
+void App::menueleisteAktualisieren() {
+    if (!menueleisteAn(einstellungen().werte())) {
+        const bool warDa = menueleisteDa();
+        statuspunkt_.reset();
+        if (warDa) bruecke_->ereignis("menueleisteDa", Json(false));
+        return;
+    }
+    if (statuspunkt_) return;
+    Statuspunkt::Rueckrufe r;
+    r.gewaehlt = [this](const std::string& aktion, const std::string& id) {
+        menueAktion(aktion, id);
+    };
+    r.getragen = [this](bool da) { bruecke_->ereignis("menueleisteDa", Json(da)); };
+    statuspunkt_ = std::make_unique<Statuspunkt>(uiOrdner() / "symbole", std::move(r));
+    statusMenueAktualisieren();
+}
+
+bool App::menueleisteDa() const {
+    return statuspunkt_ && statuspunkt_->getragen();
+}
+
+void App::statusMenueAktualisieren() {
+    if (!statuspunkt_) return;
+    Statuslage lage;
+    lage.englisch = englisch();
+    lage.adresse = einstellungen().text("adresse");
+    lage.host = ruredHost();
+    lage.letzterFehler = letzterFehler;
+    lage.clouds = rureds_->cloudsOeffentlich();
+    lage.aktiveId = rureds_->aktiveId();
+    statuspunkt_->menue(statusMenue(lage));
+}
+
+void App::seiteZeigen(const std::string& seite) {
+    fensterZeigen();
+    bruecke_->ereignis("seite", Json(seite));
+}
+
+namespace {
+// The focused view of the window, for the editing commands.
+WebKitWebView* fokusAnsicht(KivFenster* fenster) {
+    if (!fenster) return nullptr;
+    GtkWidget* fokus = gtk_window_get_focus(fenster->gtk());
+    return fokus && WEBKIT_IS_WEB_VIEW(fokus) ? WEBKIT_WEB_VIEW(fokus) : nullptr;
+}
+} // namespace
+
+void App::menueAktion(const std::string& aktion, const std::string& id) {
+    struct Bearbeiten {
+        const char* aktion;
+        const char* befehl;
+    };
+    static constexpr Bearbeiten bearbeiten[] = {
+        {"widerrufen", WEBKIT_EDITING_COMMAND_UNDO},
+        {"wiederholen", WEBKIT_EDITING_COMMAND_REDO},
+        {"ausschneiden", WEBKIT_EDITING_COMMAND_CUT},
+        {"kopieren", WEBKIT_EDITING_COMMAND_COPY},
+        {"einsetzen", WEBKIT_EDITING_COMMAND_PASTE},
+        {"allesAuswaehlen", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+    };
+    for (const auto& b : bearbeiten)
+        if (aktion == b.aktion) {
+            if (auto* ansicht = fokusAnsicht(fenster()))
+                webkit_web_view_execute_editing_command(ansicht, b.befehl);
+            return;
+        }
+    if (aktion == "oeffnen") fensterZeigen();
+    else if (aktion == "info" || aktion == "einstellungen" || aktion == "hilfe") seiteZeigen(aktion);
+    else if (aktion == "beenden") beenden();
+    else if (aktion == "ausblenden" || aktion == "minimieren") miniaturisieren();
+    else if (aktion == "vollbild") schale_->vollbildUmschalten();
+    else if (aktion == "neuLaden") neuLaden();
+    else if (aktion == "zurueck") zurueck();
+    else if (aktion == "vor") vor();
+    else if (aktion == "groesser") zoomen(0.1);
+    else if (aktion == "kleiner") zoomen(-0.1);
+    else if (aktion == "normalGroesse") zoomen(0);
+    else if (aktion == "rured") {
+        fensterZeigen();
+        // An entry without an id only brings the window forward.
+        if (id.empty()) return;
+        rureds_->ruredWechseln(id);
+        bruecke_->ereignis("seite", Json("rured"));
+    }
+}
+
+Json App::autostartZustand() const {
+    return kiv::autostartZustand();
+}
+
+void App::autostartSetzen(bool an) {
+    kiv::autostartSetzen(an, programm_, englisch());
+}
+
+void App::neuLaden() {
+    if (!rured_) return;
+    if (!gtk_widget_get_visible(GTK_WIDGET(rured_)) && !ruredGeladen) {
+        // Nothing to reload before a cloud is set up.
+        if (!einstellungen().text("adresse").empty()) ruredLaden();
+        return;
+    }
+    if (!webkit_web_view_get_uri(rured_)) {
+        ruredLaden();
+        return;
+    }
+    webkit_web_view_reload(rured_);
+}
+
+void App::zurueck() {
+    if (rured_ && gtk_widget_get_visible(GTK_WIDGET(rured_)) &&
+        webkit_web_view_can_go_back(rured_))
+        webkit_web_view_go_back(rured_);
+}
+
+void App::vor() {
+    if (rured_ && gtk_widget_get_visible(GTK_WIDGET(rured_)) &&
+        webkit_web_view_can_go_forward(rured_))
+        webkit_web_view_go_forward(rured_);
+}
+
+void App::zoomen(double schritt) {
+    if (!rured_) return;
+    webkit_web_view_set_zoom_level(rured_,
+                                   zoomStufe(webkit_web_view_get_zoom_level(rured_), schritt));
+}
+
 bool App::bleibtImHintergrund() {
-    return false;
+    return !fensterBeimStartZeigen(alsAnmeldeobjekt, einstellungen().werte());
 }
 
 // Clicks on our notifications are signals on the session bus; listening

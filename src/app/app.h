@@ -27,6 +27,9 @@ class Befehle;
 class Hintergrund;
 class Mitteilungen;
 class KivFenster;
+class Schale;
+class Hauptmenue;
+class Statuspunkt;
 
 class App {
 public:
@@ -35,6 +38,7 @@ public:
         std::filesystem::path uiOrdner;    // empty: found beside the binary or installed
         std::string geheimDienst;          // keyring service; empty: the application id
         bool alsAnmeldeobjekt = false;     // this launch is a start at login
+        std::filesystem::path programm;    // started at login; empty: this program
         Netz::Optionen netz;               // limits and TLS database of the sessions
         Rureds::Optionen rureds;           // pace of the login flow's polling
     };
@@ -75,7 +79,8 @@ public:
     // The host of the active cloud's address; "" when there is none.
     std::string ruredHost();
 
-    KivFenster* fenster() const noexcept { return fenster_.get(); }
+    KivFenster* fenster() const noexcept;
+    Schale& schale() { return *schale_; }
     WebKitWebView* oberflaeche() const noexcept { return oberflaeche_; }
     WebKitWebView* rured() const noexcept { return rured_; }
     Bruecke& bruecke() { return *bruecke_; }
@@ -91,6 +96,7 @@ public:
     void fensterZeigen();
     void fensterZustandOberflaeche();
     void beenden();
+    bool leisteOffen() const;
 
     // Desktop shell steps that follow the settings.
     void hintergrundFarbeSetzen(const std::string& farbe);
@@ -98,6 +104,25 @@ public:
     void menueBauen();
     void vollbildAnwenden();
     void anordnen();
+    // The tray menu follows what it shows: the active cloud, its state and
+    // the list of clouds.
+    void statusMenueAktualisieren();
+    // A tray host holds our item.
+    bool menueleisteDa() const;
+    // An action of the main menu or the tray menu; `id` names a cloud.
+    void menueAktion(const std::string& aktion, const std::string& id = {});
+    // Shows the window with a page of the interface ("einstellungen" ...).
+    void seiteZeigen(const std::string& seite);
+
+    // Start at login.
+    Json autostartZustand() const;
+    void autostartSetzen(bool an);
+
+    // The cloud view's page.
+    void neuLaden();
+    void zurueck();
+    void vor();
+    void zoomen(double faktor); // 0: the original size
 
     // Cloud list and sign-in.
     void cloudsUebernehmen();
@@ -105,7 +130,6 @@ public:
 
     // State shared by the subsystems (start values as at launch).
     bool vollbild = true;
-    bool leisteOffen = false;
     bool dropdownOffen = false;
     bool bereit = false; // the local interface has said "start"
     bool alsAnmeldeobjekt = false;
@@ -134,7 +158,10 @@ private:
     std::unique_ptr<Hintergrund> hintergrund_;
     std::unique_ptr<Rureds> rureds_;
 
-    std::unique_ptr<KivFenster> fenster_;
+    std::filesystem::path programm_;
+    std::unique_ptr<Schale> schale_;
+    std::unique_ptr<Hauptmenue> hauptmenue_;
+    std::unique_ptr<Statuspunkt> statuspunkt_;
     WebKitWebView* oberflaeche_ = nullptr; // owned by the window
     WebKitWebView* rured_ = nullptr;       // owned by the window
     std::unique_ptr<Bruecke> bruecke_;

@@ -7,10 +7,12 @@
 #include "background/hintergrund.h"
 #include "background/meldungen_kern.h"
 #include "base/fehler.h"
+#include "bridge/befehle_kern.h"
 #include "bridge/startdaten.h"
 #include "net/vertrauen.h"
 #include "shell/kiv_fenster.h"
 #include "shell/mitteilungen.h"
+#include "shell/schale.h"
 
 namespace kiv {
 
@@ -32,6 +34,20 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     if (befehl == "backup.holen") {
         // Answers at once; the run reports through the "backups" events.
         app_.hintergrund().backupsHolenStarten(true);
+        co_return std::nullopt;
+    }
+    if (befehl == "ueberlagern") co_return ueberlagern(daten);
+    if (befehl == "ansicht") co_return ansicht(daten);
+    if (befehl.starts_with("fenster.") && fensterBefehl(befehl)) co_return std::nullopt;
+    if (befehl == "autostart") {
+        app_.autostartSetzen(alsBool(daten, "an").value_or(false));
+        co_return app_.autostartZustand();
+    }
+    if (befehl == "extern") co_return extern_(daten);
+    if (befehl == "ordner.zeigen") co_return ordnerZeigen();
+    if (befehl == "kopieren") co_return kopieren(daten);
+    if (befehl == "beenden") {
+        app_.beenden();
         co_return std::nullopt;
     }
     // Not translated: it names a fault of the interface, not of the user.
@@ -56,8 +72,8 @@ Json Befehle::startDaten() {
     w.fehler = app_.letzterFehler;
     w.clouds = app_.rureds().cloudsOeffentlich();
     w.backupStatus = app_.hintergrund().backupStatus();
-    // Not yet part of the program, so left out of the payload: the login
-    // item's state ("autostart").
+    w.autostart = app_.autostartZustand();
+    w.menueleisteDa = app_.menueleisteDa();
     return startDatenBauen(w);
 }
 
@@ -140,6 +156,97 @@ Aufgabe<std::optional<Json>> Befehle::mitteilungenTesten() {
     throw Fehler(uebersetzt(app_.englisch(),
                             "Mitteilungen sind für KIV Rured in den Systemeinstellungen aus.",
                             "Notifications are switched off for KIV Rured in System Settings."));
+}
+
+std::optional<Json> Befehle::ueberlagern(const Json& daten) {
+    app_.dropdownOffen = alsBool(daten, "an").value_or(false);
+    app_.anordnen();
+    // The open menu takes the keys; once it closes they go back to the
+    // cloud.
+    auto* ziel = app_.dropdownOffen ? app_.oberflaeche() : app_.rured();
+    if (ziel) gtk_widget_grab_focus(GTK_WIDGET(ziel));
+    return std::nullopt;
+}
+
+std::optional<Json> Befehle::ansicht(const Json& daten) {
+    app_.ruredAnzeigen = alsBool(daten, "rured").value_or(false);
+    if (auto* rured = app_.rured()) gtk_widget_set_visible(GTK_WIDGET(rured), app_.ruredAnzeigen);
+    if (!app_.ruredAnzeigen) app_.schale().leisteSchliessenOhneMeldung();
+    app_.anordnen();
+    if (app_.ruredAnzeigen && app_.rured()) gtk_widget_grab_focus(GTK_WIDGET(app_.rured()));
+    return std::nullopt;
+}
+
+bool Befehle::fensterBefehl(const std::string& befehl) {
+    if (befehl == "fenster.ziehen") {
+        if (!app_.vollbild) app_.ziehen();
+    } else if (befehl == "fenster.max" || befehl == "fenster.vollbild") {
+        app_.vollbildSetzen(!app_.vollbild);
+    } else if (befehl == "fenster.normal") {
+        if (app_.vollbild) app_.vollbildSetzen(false);
+    } else if (befehl == "fenster.min") {
+        app_.miniaturisieren();
+    } else if (befehl == "fenster.zu") {
+        app_.fensterSchliessen();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<Json> Befehle::extern_(const Json& daten) {
+    auto url = alsText(daten, "url");
+    if (!url) return std::nullopt;
+    // Only web and mail links leave the application; a file or program
+    // link from the interface is never opened.
+    if (!externErlaubt(*url)) return std::nullopt;
+    GUri* geprueft = g_uri_parse(url->c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!geprueft) return std::nullopt;
+    g_uri_unref(geprueft);
+    g_app_info_launch_default_for_uri(url->c_str(), nullptr, nullptr);
+    return std::nullopt;
+}
+
+namespace {
+void ordnerImDateimanager(const char* uri) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) {
+        g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        return;
+    }
+    const char* uris[] = {uri, nullptr};
+    g_dbus_connection_call(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        +[](GObject* quelle, GAsyncResult* ergebnis, gpointer daten) {
+            GEigen<char> uri(static_cast<char*>(daten));
+            GFehler fehler;
+            GVariant* antwort =
+                g_dbus_connection_call_finish(G_DBUS_CONNECTION(quelle), ergebnis, fehler.aus());
+            if (antwort) g_variant_unref(antwort);
+            else g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+        },
+        g_strdup(uri));
+    g_object_unref(bus);
+}
+} // namespace
+
+std::optional<Json> Befehle::ordnerZeigen() {
+    GEigen<char> uri(g_filename_to_uri(app_.datenOrdner().c_str(), nullptr, nullptr));
+    if (!uri) return std::nullopt;
+    // The file manager shows the folder selected in its parent; without one
+    // on the bus the folder itself opens.
+    ordnerImDateimanager(uri.get());
+    return std::nullopt;
+}
+
+std::optional<Json> Befehle::kopieren(const Json& daten) {
+    GtkClipboard* ablage = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_clear(ablage);
+    const auto text = alsText(daten, "text").value_or("");
+    gtk_clipboard_set_text(ablage, text.c_str(), static_cast<int>(text.size()));
+    return std::nullopt;
 }
 
 std::optional<Json> Befehle::zertifikatVertrauen(const Json& daten) {

@@ -35,6 +35,12 @@ private:
     Aufgabe<std::optional<Json>> mitteilungenTesten();
     Aufgabe<std::optional<Json>> backupZielWaehlen();
     std::optional<Json> backupZeigen();
+    std::optional<Json> ueberlagern(const Json& daten);
+    std::optional<Json> ansicht(const Json& daten);
+    bool fensterBefehl(const std::string& befehl);
+    std::optional<Json> extern_(const Json& daten);
+    std::optional<Json> ordnerZeigen();
+    std::optional<Json> kopieren(const Json& daten);
 
     App& app_;
 };

@@ -74,6 +74,10 @@ void Bruecke::antworten(const Json& antwort) {
 }
 
 void Bruecke::ereignis(std::string_view name, const std::optional<Json>& daten) {
+    // Every event marks a change the interface must see (clouds, load state,
+    // sign-in), and the tray menu shows the same state: it follows here, so
+    // it is current whenever the user opens it.
+    app_.statusMenueAktualisieren();
     if (!app_.bereit) return;
     skript(ereignisSkript(name, daten));
 }

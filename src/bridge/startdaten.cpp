@@ -10,7 +10,7 @@ Json einstellungenFuerOberflaeche(const Json& werte) {
 }
 
 Json startDatenBauen(const StartWerte& w) {
-    Json daten = {
+    return {
         {"einstellungen", einstellungenFuerOberflaeche(w.einstellungen)},
         {"version", w.version},
         {"englischSystem", w.englischSystem},
@@ -19,11 +19,11 @@ Json startDatenBauen(const StartWerte& w) {
         {"ordner", w.ordner},
         {"ruredGeladen", w.ruredGeladen},
         {"fehler", w.fehler},
+        {"autostart", w.autostart},
+        {"backupStatus", w.backupStatus},
+        {"clouds", w.clouds},
+        {"menueleisteDa", w.menueleisteDa},
     };
-    if (w.autostart) daten["autostart"] = *w.autostart;
-    if (w.backupStatus) daten["backupStatus"] = *w.backupStatus;
-    if (w.clouds) daten["clouds"] = *w.clouds;
-    return daten;
 }
 
 } // namespace kiv

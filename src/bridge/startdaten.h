@@ -4,7 +4,6 @@
 
 #include "store/json.h"
 
-#include <optional>
 #include <string>
 
 namespace kiv {
@@ -18,11 +17,12 @@ struct StartWerte {
     std::string ordner;
     bool ruredGeladen = false;
     std::string fehler;
-    // Members whose subsystems may be absent; a missing one is left out of
-    // the payload rather than reported with a made-up value.
-    std::optional<Json> autostart;
-    std::optional<Json> backupStatus;
-    std::optional<Json> clouds;
+    Json autostart = Json::object();
+    Json backupStatus = Json::object();
+    Json clouds = Json::array();
+    // A tray host holds our item; without one the interface tells the user
+    // how to bring the window back.
+    bool menueleisteDa = false;
 };
 
 // The settings as the interface sees them: without the trust store and the

@@ -2,51 +2,15 @@
 // folder, real script messages, replies and events through the page's
 // global functions, and window messages from a real cloud page.
 #include "app/app.h"
+#include "app_hilfe.h"
 #include "bridge/bruecke.h"
-#include "hilfen.h"
 #include "teststand/teststand.h"
 
-#include <libsoup/soup.h>
 
 namespace kiv::test {
 namespace {
 
-constexpr const char* testSeite = R"(<!doctype html><meta charset="utf-8"><script>
-window.antworten = []; window.ereignisse = [];
-window.kivAntwort = function (a) { antworten.push(a); };
-window.kivEreignis = function (n, d) { ereignisse.push([n, d]); };
-window.kivFenster = function (z) { window.fensterZustand = z; };
-window.senden = function (t) { window.webkit.messageHandlers.kiv.postMessage(t); };
-</script>)";
-
-class BrueckeAnsicht : public WebAnsichtTest {
-protected:
-    void SetUp() override {
-        schreiben(ui / "index.html", testSeite);
-        App::Optionen optionen;
-        optionen.datenOrdner = daten.pfad();
-        optionen.uiOrdner = ui.pfad();
-        optionen.geheimDienst = "de.kiv.Test.Bruecke";
-        app = std::make_unique<App>(nullptr, std::move(optionen));
-        app->startBeendet();
-        ASSERT_TRUE(
-            warteBis([&] { return seite("typeof window.senden") == Json("function"); }, 60s));
-    }
-    void TearDown() override {
-        app.reset();
-        WebAnsichtTest::TearDown();
-    }
-
-    std::optional<Json> seite(const std::string& js) { return skript(app->oberflaeche(), js); }
-    void senden(const Json& nachricht) { seite("senden(" + jsonText(nachricht) + ")"); }
-    Json antworten() { return seite("antworten").value_or(Json()); }
-    bool warteAufAntworten(std::size_t n) {
-        return warteBis([&] { return antworten().size() >= n; });
-    }
-
-    TempOrdner daten, ui;
-    std::unique_ptr<App> app;
-};
+using BrueckeAnsicht = AppAnsicht;
 
 TEST_F(BrueckeAnsicht, StartWirdBeantwortetUndOeffnetDenWegFuerEreignisse) {
     app->bruecke().ereignis("vorher", Json(1));
@@ -152,57 +116,26 @@ TEST_F(BrueckeAnsicht, AdressePruefenUndZertifikatVertrauen) {
     EXPECT_EQ(a[3]["d"]["basis"], cloud.basis());
 }
 
-// A small web server on 127.0.0.1 whose top page posts window messages and
-// embeds a frame from another host (localhost) that tries to do the same.
-class Webserver {
-public:
-    Webserver() : server_(soup_server_new(nullptr, nullptr)) {
-        soup_server_add_handler(
-            server_, nullptr,
-            [](SoupServer*, SoupServerMessage* m, const char* pfad, GHashTable*, gpointer d) {
-                auto* selbst = static_cast<Webserver*>(d);
-                std::string text = selbst->seite(pfad);
-                soup_server_message_set_status(m, 200, nullptr);
-                soup_server_message_set_response(m, "text/html", SOUP_MEMORY_COPY, text.data(),
-                                                 text.size());
-            },
-            this, nullptr);
-        GFehler fehler;
-        soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, fehler.aus());
-        fehler.werfen();
-        GSList* uris = soup_server_get_uris(server_);
-        port = g_uri_get_port(static_cast<GUri*>(uris->data));
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
-    ~Webserver() {
-        soup_server_disconnect(server_);
-        g_object_unref(server_);
-    }
-
-    std::string seite(const std::string& pfad) {
-        if (pfad == "/rahmen")
-            return R"(<script>
-                var n = {kiv: 'fenster', m: 'einstellungen'};
-                try { window.webkit.messageHandlers.kiv.postMessage(n); } catch (e) {}
-                try { parent.document.dispatchEvent(new CustomEvent('kiv-fensternachricht',
-                      {detail: JSON.stringify(n)})); } catch (e) {}
-                try { document.dispatchEvent(new CustomEvent('kiv-fensternachricht',
-                      {detail: JSON.stringify(n)})); } catch (e) {}
-                parent.postMessage('versucht', '*');
-            </script>)";
+// The top page posts window messages and embeds a frame from another host
+// (localhost) that tries to do the same.
+std::string fensterSeite(const std::string& pfad, int port) {
+    if (pfad == "/rahmen")
         return R"(<script>
-            window.rahmenFertig = false;
-            addEventListener('message', function (e) { if (e.data === 'versucht') rahmenFertig = true; });
-            window.fenster = function (n) { window.webkit.messageHandlers.kiv.postMessage(n); };
-            </script><iframe src="http://localhost:)" +
-               std::to_string(port) + R"(/rahmen"></iframe>)";
-    }
-
-    int port = 0;
-
-private:
-    SoupServer* server_;
-};
+            var n = {kiv: 'fenster', m: 'einstellungen'};
+            try { window.webkit.messageHandlers.kiv.postMessage(n); } catch (e) {}
+            try { parent.document.dispatchEvent(new CustomEvent('kiv-fensternachricht',
+                  {detail: JSON.stringify(n)})); } catch (e) {}
+            try { document.dispatchEvent(new CustomEvent('kiv-fensternachricht',
+                  {detail: JSON.stringify(n)})); } catch (e) {}
+            parent.postMessage('versucht', '*');
+        </script>)";
+    return R"(<script>
+        window.rahmenFertig = false;
+        addEventListener('message', function (e) { if (e.data === 'versucht') rahmenFertig = true; });
+        window.fenster = function (n) { window.webkit.messageHandlers.kiv.postMessage(n); };
+        </script><iframe src="http://localhost:)" +
+           std::to_string(port) + R"(/rahmen"></iframe>)";
+}
 
 class FensterNachricht : public BrueckeAnsicht {
 protected:
@@ -215,7 +148,7 @@ protected:
     std::optional<Json> cloud(const std::string& js) { return skript(app->rured(), js); }
     Json ereignisse() { return seite("ereignisse").value_or(Json()); }
 
-    Webserver web;
+    Webserver web{[this](const std::string& pfad) { return fensterSeite(pfad, web.port); }};
 };
 
 TEST_F(FensterNachricht, NurVomObersteRahmenDerAktivenRured) {

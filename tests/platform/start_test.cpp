@@ -4,7 +4,11 @@
 #include "app/konstanten.h"
 #include "hilfen.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fstream>
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 #include <string>
 #include <vector>
 
@@ -15,12 +19,14 @@ namespace fs = std::filesystem;
 
 const std::string programm = std::string(KIV_BINAERORDNER) + "/kiv-rured";
 
-GSubprocess* starten(const std::vector<std::pair<std::string, std::string>>& umgebung = {}) {
+GSubprocess* starten(const std::vector<std::pair<std::string, std::string>>& umgebung = {},
+                     const char* option = nullptr) {
     GSubprocessLauncher* starter = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
     for (const auto& [name, wert] : umgebung)
         g_subprocess_launcher_setenv(starter, name.c_str(), wert.c_str(), TRUE);
     GFehler fehler;
-    GSubprocess* p = g_subprocess_launcher_spawn(starter, fehler.aus(), programm.c_str(), nullptr);
+    GSubprocess* p =
+        g_subprocess_launcher_spawn(starter, fehler.aus(), programm.c_str(), option, nullptr);
     g_object_unref(starter);
     fehler.werfen();
     return p;
@@ -53,6 +59,54 @@ GdkPixbuf* bildschirm() {
     GdkWindow* wurzel = gdk_get_default_root_window();
     return gdk_pixbuf_get_from_window(wurzel, 0, 0, gdk_window_get_width(wurzel),
                                       gdk_window_get_height(wurzel));
+}
+
+// The program's top-level windows on the X server (there is no window
+// manager, so they are the root's own children), and whether one is mapped.
+std::vector<Window> programmFenster() {
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Window wurzel = 0, eltern = 0, *kinder = nullptr;
+    unsigned int anzahl = 0;
+    std::vector<Window> gefunden;
+    if (!XQueryTree(x, DefaultRootWindow(x), &wurzel, &eltern, &kinder, &anzahl)) return gefunden;
+    for (unsigned int i = 0; i < anzahl; ++i) {
+        char* name = nullptr;
+        if (XFetchName(x, kinder[i], &name) && name) {
+            if (std::string(name) == programmName) gefunden.push_back(kinder[i]);
+            XFree(name);
+        }
+    }
+    if (kinder) XFree(kinder);
+    return gefunden;
+}
+
+bool fensterSichtbar() {
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    for (Window w : programmFenster()) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) return true;
+    }
+    return false;
+}
+
+// What the window manager sends when the user clicks the close button.
+void schliessenKlicken() {
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    for (Window w : programmFenster()) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, w, False, NoEventMask, &e);
+    }
+    XFlush(x);
+}
+
+bool beendet(GSubprocess* p, std::chrono::milliseconds grenze) {
+    return warteBis([&] { return g_subprocess_get_identifier(p) == nullptr; }, grenze);
 }
 
 class Start : public FrischerKontext {};
@@ -112,6 +166,59 @@ TEST_F(Start, FensterZeigtDieOberflaeche) {
 
     g_subprocess_send_signal(app, SIGTERM);
     g_subprocess_wait(app, nullptr, nullptr);
+    g_object_unref(app);
+}
+
+TEST_F(Start, BeimAnmeldenNurInDerLeisteBisZumNaechstenStart) {
+    GSubprocess* app = starten({}, "--autostart");
+    ASSERT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s));
+    // Long enough for the interface to load and a window to show, if one
+    // were going to.
+    warteBis([] { return fensterSichtbar(); }, 5s);
+    EXPECT_FALSE(fensterSichtbar()) << "a start at login showed the window";
+    EXPECT_NE(g_subprocess_get_identifier(app), nullptr) << "a start at login ended";
+
+    // Opening it from the applications menu brings the window.
+    GSubprocess* nochmal = starten();
+    g_subprocess_wait(nochmal, nullptr, nullptr);
+    EXPECT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
+
+    g_subprocess_send_signal(app, SIGTERM);
+    g_subprocess_wait(app, nullptr, nullptr);
+    g_object_unref(nochmal);
+    g_object_unref(app);
+}
+
+TEST_F(Start, SchliessenBleibtInDerLeisteOderBeendetOhneSie) {
+    // With the tray item (the default) the program goes on without its
+    // window, even with no tray host to show the item, and a second launch
+    // brings the window back.
+    TempOrdner ort;
+    const std::vector<std::pair<std::string, std::string>> umgebung = {
+        {"XDG_DATA_HOME", ort.pfad().string()}};
+    GSubprocess* app = starten(umgebung);
+    ASSERT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
+    schliessenKlicken();
+    EXPECT_TRUE(warteBis([] { return !fensterSichtbar(); }));
+    EXPECT_FALSE(beendet(app, 1s)) << "closing ended the program although it keeps a tray item";
+    GSubprocess* nochmal = starten(umgebung);
+    g_subprocess_wait(nochmal, nullptr, nullptr);
+    g_object_unref(nochmal);
+    EXPECT_TRUE(warteBis([] { return fensterSichtbar(); })) << "a second launch did not bring it back";
+
+    // Without the tray item, closing quits.
+    std::ofstream(ort / "KIV Rured" / "einstellungen.json") << R"({"menueleiste": false})";
+    g_subprocess_send_signal(app, SIGTERM);
+    g_subprocess_wait(app, nullptr, nullptr);
+    g_object_unref(app);
+    ASSERT_TRUE(warteBis([] { return !nameBelegt(std::string(eigeneId)); }));
+    app = starten(umgebung);
+    ASSERT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
+    schliessenKlicken();
+    EXPECT_TRUE(beendet(app, 30s)) << "closing without a tray item did not quit";
+    if (!beendet(app, 0ms)) g_subprocess_send_signal(app, SIGTERM);
+    g_subprocess_wait(app, nullptr, nullptr);
+    EXPECT_TRUE(g_subprocess_get_if_exited(app));
     g_object_unref(app);
 }
 

@@ -97,15 +97,11 @@ TEST(StartDaten, OhneVertrauensspeicherUndCloudListe) {
     EXPECT_EQ(d["angemeldet"], "");
     EXPECT_EQ(d["fehler"], "");
     EXPECT_EQ(d["ruredGeladen"], false);
-    EXPECT_FALSE(d.contains("clouds")) << "a missing subsystem is left out, not faked";
-    EXPECT_FALSE(d.contains("autostart"));
+    EXPECT_EQ(d["clouds"], Json::array());
+    EXPECT_EQ(d["backupStatus"], Json::object());
+    EXPECT_EQ(d["menueleisteDa"], false);
+    EXPECT_EQ(d.size(), 12u) << "every member is always there";
     EXPECT_TRUE(w.einstellungen.contains("zertifikate")) << "the settings are copied";
-
-    w.clouds = Json::array();
-    w.backupStatus = Json::object();
-    const Json mit = startDatenBauen(w);
-    EXPECT_EQ(mit["clouds"], Json::array());
-    EXPECT_EQ(mit["backupStatus"], Json::object());
 }
 
 } // namespace

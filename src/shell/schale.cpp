@@ -1,0 +1,187 @@
+#include "shell/schale.h"
+
+#include "app/app.h"
+#include "app/einstellungen.h"
+
+namespace kiv {
+
+namespace {
+// A pointer position that cannot be read counts as far below the top bar:
+// the bar then neither opens nor stays open on a guess.
+constexpr double weitUnten = 1e9;
+} // namespace
+
+Schale::~Schale() {
+    uhrAbbrechen(zeigenUhr_);
+    uhrAbbrechen(wegUhr_);
+}
+
+void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKitWebView* rured) {
+    KivFenster::Beobachter b;
+    b.schliessen = [this] { schliessen(); };
+    b.minimiert = [this] { leisteSetzen(false); };
+    b.wiederhergestellt = [this] { vollbildAnwenden(); };
+    b.groesse = [this] { anordnen(); };
+    b.bildschirm = [this] { vollbildAnwenden(); };
+    b.fokusWeg = [this] {
+        // A menu of the interface takes the focus for a moment; the bar
+        // must stay while it is open.
+        if (!app_.dropdownOffen) leisteSetzen(false);
+    };
+    b.maus = [this](double y) { mausBewegt(y); };
+    fenster_ = std::make_unique<KivFenster>(anwendung, oberflaeche, rured, std::move(b));
+
+    auto farbeText = app_.einstellungen().text(std::string(schluessel::hgFarbe));
+    auto f = farbe(farbeText);
+    fenster_->farbe(f ? *f : *farbe(standardFarbe));
+
+    // The start frame is the monitor's work area; it is also where leaving
+    // full-window mode returns to until the user makes the window smaller.
+    Rechteck start = fenster_->sichtbar().value_or(Rechteck{0, 0, 1400, 880});
+    fenster_->rahmenSetzen(start);
+    normalRahmen_ = start;
+    app_.vollbild = true;
+}
+
+bool Schale::vollbild() const {
+    return app_.vollbild;
+}
+
+Fensterlage Schale::lage() const {
+    return {app_.vollbild, app_.ruredAnzeigen, leiste_.offen(), app_.dropdownOffen};
+}
+
+void Schale::anordnen() {
+    if (!fenster_) return;
+    fenster_->anordnen(anordnung(lage(), fenster_->breite(), fenster_->hoehe()));
+    app_.fensterZustandOberflaeche();
+}
+
+void Schale::vollbildAnwenden() {
+    if (!fenster_ || !fenster_->sichtbarAufBildschirm()) return;
+    // Full screen hides panels and docks; in normal mode they come back by
+    // themselves.
+    if (vollbild()) fenster_->vollbild(true);
+}
+
+void Schale::vollbildSetzen(bool an) {
+    if (!fenster_) return;
+    if (an && !vollbild()) normalRahmen_ = fenster_->rahmen();
+    app_.vollbild = an;
+    leiste_.schliessenOhneMeldung();
+    vollbildAnwenden();
+    if (!an) {
+        fenster_->vollbild(false);
+        Rechteck flaeche = fenster_->sichtbar().value_or(fenster_->rahmen());
+        fenster_->rahmenSetzen(
+            normalRahmenWaehlen(normalRahmen_, fenster_->bildschirm(), flaeche));
+    }
+    anordnen();
+    zustandMelden();
+}
+
+void Schale::zustandMelden() {
+    WebKitWebView* rured = app_.rured();
+    if (!rured) return;
+    // Whatever document is there gets it; a page that is not the cloud's
+    // simply has no use for it.
+    webkit_web_view_evaluate_javascript(rured, zustandSkript(vollbild()).c_str(), -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+bool Schale::istMax() const {
+    if (!fenster_) return false;
+    auto flaeche = fenster_->sichtbar();
+    return flaeche && fuelltFlaeche(*flaeche, fenster_->rahmen());
+}
+
+void Schale::ziehen() {
+    if (fenster_ && !vollbild()) fenster_->ziehen();
+}
+
+void Schale::fensterZeigen() {
+    if (!fenster_) return;
+    fenster_->zeigen();
+    vollbildAnwenden();
+}
+
+void Schale::minimieren() {
+    if (fenster_) fenster_->minimieren();
+}
+
+void Schale::schliessen() {
+    leisteSetzen(false);
+    auto& einstellungen = app_.einstellungen();
+    if (!menueleisteAn(einstellungen.werte())) {
+        app_.beenden();
+        return;
+    }
+    if (fenster_) fenster_->verbergen();
+    // The interface tells the user once where the application went.
+    const auto& hinweis = einstellungen.werte()[std::string(schluessel::hinweisMenueleiste)];
+    if (!(hinweis.is_boolean() && hinweis.get<bool>())) {
+        einstellungen.setzen(std::string(schluessel::hinweisMenueleiste), true);
+        try {
+            einstellungen.speichern();
+        } catch (const std::exception&) {
+            // Only a hint: shown again next time if it could not be kept.
+        }
+    }
+}
+
+void Schale::farbeSetzen(const std::string& text) {
+    if (auto f = farbe(text); f && fenster_) fenster_->farbe(*f);
+}
+
+void Schale::leisteSetzen(bool an) {
+    ausfuehren(leiste_.setzen(an, app_.oberflaeche() != nullptr));
+}
+
+void Schale::mausBewegt(double yVonOben) {
+    ausfuehren(leiste_.mausBewegt(lage(), yVonOben));
+}
+
+void Schale::ausfuehren(const Schritte& s) {
+    if (s.zeigenUhrAbbrechen) uhrAbbrechen(zeigenUhr_);
+    if (s.wegUhrAbbrechen) uhrAbbrechen(wegUhr_);
+    if (s.zeigenUhrStellen) uhrStellen(zeigenUhr_, LeistenZeiten::zeigen, true);
+    if (s.wegUhrStellen) uhrStellen(wegUhr_, LeistenZeiten::weg, false);
+    if (s.anordnen) anordnen();
+    if (s.melden) app_.fensterZustandOberflaeche();
+    if (s.spaeterAnordnen) spaeter_.starten(spaeterAnordnen());
+}
+
+void Schale::uhrStellen(guint& uhr, std::chrono::milliseconds dauer, bool zeigen) {
+    uhrAbbrechen(uhr);
+    auto* rueckruf = zeigen ? +[](gpointer p) -> gboolean {
+        auto* selbst = static_cast<Schale*>(p);
+        selbst->zeigenUhr_ = 0;
+        double y = selbst->fenster_ ? selbst->fenster_->zeigerY().value_or(weitUnten) : weitUnten;
+        selbst->ausfuehren(selbst->leiste_.zeigenUhrAbgelaufen(selbst->lage(), y));
+        return G_SOURCE_REMOVE;
+    }
+                            : +[](gpointer p) -> gboolean {
+                                  auto* selbst = static_cast<Schale*>(p);
+                                  selbst->wegUhr_ = 0;
+                                  double y = selbst->fenster_
+                                                 ? selbst->fenster_->zeigerY().value_or(weitUnten)
+                                                 : weitUnten;
+                                  selbst->ausfuehren(
+                                      selbst->leiste_.wegUhrAbgelaufen(selbst->lage(), y));
+                                  return G_SOURCE_REMOVE;
+                              };
+    uhr = g_timeout_add(static_cast<guint>(dauer.count()), rueckruf, this);
+}
+
+void Schale::uhrAbbrechen(guint& uhr) {
+    if (uhr) g_source_remove(uhr);
+    uhr = 0;
+}
+
+Aufgabe<void> Schale::spaeterAnordnen() {
+    co_await schlafen(LeistenZeiten::spaeter);
+    // A reveal in between wins.
+    if (leiste_.spaeterFaellig()) anordnen();
+}
+
+} // namespace kiv

@@ -1,0 +1,221 @@
+// The window in its two modes, the layout of both views, the state reports
+// to both pages, the top bar under a real pointer, closing into the tray and
+// the autostart entry, on Xvfb with the application in the test process.
+#include "app/einstellungen.h"
+#include "app/konstanten.h"
+#include "app_hilfe.h"
+#include "shell/autostart.h"
+#include "shell/kiv_fenster.h"
+#include "shell/schale.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kiv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void bildschirmfoto(const std::string& name) {
+    GdkWindow* wurzel = gdk_get_default_root_window();
+    GdkPixbuf* bild = gdk_pixbuf_get_from_window(wurzel, 0, 0, gdk_window_get_width(wurzel),
+                                                 gdk_window_get_height(wurzel));
+    if (!bild) return;
+    gdk_pixbuf_save(bild, (fs::path(KIV_BINAERORDNER) / name).c_str(), "png", nullptr, nullptr);
+    g_object_unref(bild);
+}
+
+std::string lesen(const fs::path& datei) {
+    std::ifstream ein(datei);
+    std::stringstream s;
+    s << ein.rdbuf();
+    return s.str();
+}
+
+// A cloud page that records the window messages it receives.
+constexpr const char* cloudSeite = R"(<!doctype html><script>
+window.nachrichten = [];
+addEventListener('message', function (e) { nachrichten.push(e.data); });
+</script><body style="background:#2a6f3c">)";
+
+class Schale : public AppAnsicht {
+protected:
+    void SetUp() override {
+        AppAnsicht::SetUp();
+        befehl("start");
+    }
+    KivFenster& fenster() { return *app->fenster(); }
+    Json zustand() { return seite("fensterZustand").value_or(Json()); }
+    bool warteAufRahmen(const Rechteck& r) {
+        return warteBis([&] { return fenster().rahmen() == r; });
+    }
+    GtkAllocation platz(WebKitWebView* ansicht) {
+        GtkAllocation a{};
+        gtk_widget_get_allocation(GTK_WIDGET(ansicht), &a);
+        return a;
+    }
+    // The view that lies on top: the overlay that comes last.
+    GtkWidget* oben() {
+        GtkWidget* stapel = gtk_widget_get_parent(GTK_WIDGET(app->rured()));
+        GList* kinder = gtk_container_get_children(GTK_CONTAINER(stapel));
+        GtkWidget* letzter = GTK_WIDGET(g_list_last(kinder)->data);
+        g_list_free(kinder);
+        return letzter;
+    }
+};
+
+TEST_F(Schale, StartetImVollbildUndKehrtZumGemerktenRahmenZurueck) {
+    auto ganz = fenster().bildschirm();
+    ASSERT_TRUE(ganz);
+    EXPECT_TRUE(warteAufRahmen(*ganz)) << "full-window mode does not cover the monitor";
+    EXPECT_EQ(zustand(), Json::parse(R"({"vollbild":true,"kopfweg":false,"leiste":false})"));
+    bildschirmfoto("bildschirm-vollbild.png");
+
+    // Leaving right after the start returns to the monitor's work area.
+    befehl("fenster.normal");
+    EXPECT_TRUE(warteAufRahmen(*fenster().sichtbar()));
+    EXPECT_EQ(zustand()["vollbild"], false);
+
+    // A frame the user gave the window comes back after a round trip.
+    const Rechteck eigen{50, 60, 1200, 800};
+    fenster().rahmenSetzen(eigen);
+    ASSERT_TRUE(warteAufRahmen(eigen));
+    befehl("fenster.max");
+    EXPECT_TRUE(warteAufRahmen(*ganz));
+    EXPECT_EQ(zustand()["vollbild"], true);
+    befehl("fenster.vollbild");
+    EXPECT_TRUE(warteAufRahmen(eigen));
+    bildschirmfoto("bildschirm-normal.png");
+
+    // "fenster.normal" in normal mode changes nothing.
+    befehl("fenster.normal");
+    warteBis([] { return false; }, 300ms);
+    EXPECT_EQ(fenster().rahmen(), eigen);
+    EXPECT_FALSE(app->vollbild);
+}
+
+TEST_F(Schale, CloudSeiteErfaehrtDenModus) {
+    Webserver web([](const std::string&) { return std::string(cloudSeite); });
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url()));
+    auto cloud = [&](const std::string& js) { return skript(app->rured(), js); };
+
+    app->vollbildSetzen(false);
+    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(1); }));
+    EXPECT_EQ(cloud("document.documentElement.classList.contains('kiv-normal')"), Json(true));
+    EXPECT_EQ(cloud("nachrichten[0]"),
+              Json::parse(R"({"kiv":"fenster-zustand","max":false,"vollbild":false})"));
+
+    app->vollbildSetzen(true);
+    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(2); }));
+    EXPECT_EQ(cloud("document.documentElement.classList.contains('kiv-normal')"), Json(false));
+    EXPECT_EQ(cloud("nachrichten[1]"),
+              Json::parse(R"({"kiv":"fenster-zustand","max":true,"vollbild":true})"));
+}
+
+TEST_F(Schale, AnsichtUndUeberlagernOrdnenUndFokussieren) {
+    auto* rured = app->rured();
+    auto* oberflaeche = app->oberflaeche();
+    ASSERT_TRUE(warteAufRahmen(*fenster().bildschirm()));
+    const int hoehe = int(fenster().hoehe());
+
+    befehl("ansicht", {{"rured", true}});
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(rured)));
+    EXPECT_EQ(gtk_window_get_focus(fenster().gtk()), GTK_WIDGET(rured));
+    EXPECT_TRUE(warteBis([&] { return platz(rured).height == hoehe && platz(rured).y == 0; }))
+        << "the full-window cloud must cover the whole window";
+    EXPECT_EQ(oben(), GTK_WIDGET(rured));
+    EXPECT_EQ(zustand(), Json::parse(R"({"vollbild":true,"kopfweg":true,"leiste":false})"));
+
+    befehl("ueberlagern", {{"an", true}});
+    EXPECT_EQ(oben(), GTK_WIDGET(oberflaeche));
+    EXPECT_EQ(gtk_window_get_focus(fenster().gtk()), GTK_WIDGET(oberflaeche));
+    befehl("ueberlagern", {{"an", false}});
+    EXPECT_EQ(oben(), GTK_WIDGET(rured));
+    EXPECT_EQ(gtk_window_get_focus(fenster().gtk()), GTK_WIDGET(rured));
+
+    // In normal mode the top strip stays free for the interface's bar.
+    befehl("fenster.normal");
+    EXPECT_TRUE(warteBis([&] {
+        return platz(rured).y == int(kopfHoehe) && platz(oberflaeche).height == int(fenster().hoehe());
+    }));
+
+    befehl("ansicht", {{"rured", false}});
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(rured)));
+    EXPECT_EQ(zustand()["kopfweg"], false);
+}
+
+TEST_F(Schale, LeisteKommtMitDemZeigerUndGehtWieder) {
+    ASSERT_TRUE(warteAufRahmen(*fenster().bildschirm()));
+    befehl("ansicht", {{"rured", true}});
+    GdkDisplay* anzeige = gdk_display_get_default();
+    GdkDevice* zeiger = gdk_seat_get_pointer(gdk_display_get_default_seat(anzeige));
+    GdkScreen* schirm = gdk_display_get_default_screen(anzeige);
+    auto bewegen = [&](int y) {
+        // Two steps, so that the server reports a movement even when the
+        // pointer is already there.
+        gdk_device_warp(zeiger, schirm, 400, y + 1);
+        gdk_device_warp(zeiger, schirm, 401, y);
+    };
+
+    // Touching the top edge and leaving at once does not open the bar.
+    bewegen(300);
+    abarbeiten();
+    bewegen(1);
+    warteBis([] { return false; }, 50ms);
+    bewegen(6);
+    warteBis([] { return false; }, 500ms);
+    EXPECT_FALSE(app->leisteOffen()) << "a pass over the edge opened the bar";
+
+    bewegen(1);
+    ASSERT_TRUE(warteBis([&] { return zustand()["leiste"] == true; }));
+    EXPECT_TRUE(warteBis([&] { return platz(app->oberflaeche()).height == int(kopfHoehe); }));
+    EXPECT_EQ(oben(), GTK_WIDGET(app->oberflaeche()));
+
+    // Inside the band below the bar it stays; well below it goes.
+    bewegen(40);
+    warteBis([] { return false; }, 900ms);
+    EXPECT_TRUE(app->leisteOffen());
+    bewegen(400);
+    ASSERT_TRUE(warteBis([&] { return zustand()["leiste"] == false; }));
+    EXPECT_TRUE(warteBis([&] { return oben() == GTK_WIDGET(app->rured()); }));
+    bildschirmfoto("bildschirm-leiste.png");
+}
+
+TEST_F(Schale, SchliessenVerbirgtInDieLeisteUndMerktDenHinweis) {
+    ASSERT_TRUE(warteBis([&] { return gtk_widget_get_visible(GTK_WIDGET(fenster().gtk())); }));
+    befehl("fenster.zu");
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(fenster().gtk())));
+    auto gespeichert = jsonObjekt(lesen(daten / "einstellungen.json"));
+    ASSERT_TRUE(gespeichert);
+    EXPECT_EQ((*gespeichert)["hinweisMenueleiste"], true);
+
+    // Coming back from the tray or a second launch.
+    app->fensterZeigen();
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(fenster().gtk())));
+    EXPECT_TRUE(warteAufRahmen(*fenster().bildschirm())) << "full-window mode was not restored";
+}
+
+TEST_F(Schale, AutostartEintragAnUndAus) {
+    const auto pfad = autostartPfad();
+    EXPECT_EQ(befehl("autostart", {{"an", true}})["d"],
+              Json::parse(R"({"moeglich":true,"an":true,"freigabe":false})"));
+    ASSERT_TRUE(fs::exists(pfad));
+    EXPECT_NE(lesen(pfad).find("--autostart"), std::string::npos);
+    EXPECT_EQ(befehl("start")["d"]["autostart"]["an"], true);
+
+    EXPECT_EQ(befehl("autostart", {{"an", false}})["d"]["an"], false);
+    EXPECT_FALSE(fs::exists(pfad));
+    // Switching off what is already off is no failure.
+    EXPECT_EQ(befehl("autostart", {})["ok"], true);
+
+    // A folder that cannot take the entry: a clear failure, nothing stored.
+    fs::remove_all(pfad.parent_path());
+    schreiben(pfad.parent_path(), "kein Ordner");
+    Json antwort = befehl("autostart", {{"an", true}});
+    fs::remove(pfad.parent_path());
+    EXPECT_EQ(antwort["ok"], false);
+    EXPECT_NE(antwort.value("fehler", "").find("Autostart"), std::string::npos) << antwort;
+}
+
+} // namespace
+} // namespace kiv::test
