@@ -1,0 +1,209 @@
+#include "shell/autostart_kern.h"
+#include "shell/fenster_kern.h"
+#include "shell/leiste_kern.h"
+#include "shell/menue_kern.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace kiv {
+
+// Readable failures for the plain values.
+void PrintTo(const Rechteck& r, std::ostream* os) {
+    *os << "(" << r.x << ", " << r.y << ", " << r.breite << " x " << r.hoehe << ")";
+}
+void PrintTo(const Anordnung& a, std::ostream* os) {
+    *os << "rured ";
+    PrintTo(a.rured, os);
+    *os << ", oberflaeche ";
+    PrintTo(a.oberflaeche, os);
+    *os << (a.oberflaecheOben ? ", oberflaeche oben" : ", rured oben");
+}
+void PrintTo(const Schritte& s, std::ostream* os) {
+    *os << "{";
+    if (s.zeigenUhrAbbrechen) *os << " zeigenUhrAbbrechen";
+    if (s.wegUhrAbbrechen) *os << " wegUhrAbbrechen";
+    if (s.zeigenUhrStellen) *os << " zeigenUhrStellen";
+    if (s.wegUhrStellen) *os << " wegUhrStellen";
+    if (s.anordnen) *os << " anordnen";
+    if (s.melden) *os << " melden";
+    if (s.spaeterAnordnen) *os << " spaeterAnordnen";
+    *os << " }";
+}
+void PrintTo(const Menuepunkt& p, std::ostream* os) {
+    *os << "{" << static_cast<int>(p.art) << ", \"" << p.titel << "\", " << p.aktion << ", "
+        << p.taste << ", id " << p.id << (p.haken ? ", haken}" : "}");
+}
+
+namespace {
+
+// --- Window layout and reports ---------------------------------------------
+
+constexpr Fensterlage normal{false, true, false, false};
+constexpr Fensterlage voll{true, true, false, false};
+
+Fensterlage mit(Fensterlage lage, bool leiste, bool dropdown) {
+    lage.leisteOffen = leiste;
+    lage.dropdownOffen = dropdown;
+    return lage;
+}
+
+TEST(Fenster, AnordnungJeZustand) {
+    const Rechteck ganz{0, 0, 1200, 800};
+    const Rechteck unterKopf{0, 38, 1200, 762};
+    const Rechteck streifen{0, 0, 1200, 38};
+    struct Fall {
+        const char* name;
+        Fensterlage lage;
+        Anordnung erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"normal", normal, {unterKopf, ganz, false}},
+        {"normal, Menue offen", mit(normal, false, true), {unterKopf, ganz, true}},
+        // A bar left open from full-window mode does not count here.
+        {"normal, Leiste gemerkt", mit(normal, true, false), {unterKopf, ganz, false}},
+        {"voll ohne Rured", {true, false, false, false}, {unterKopf, ganz, false}},
+        {"voll ohne Rured, Leiste", {true, false, true, false}, {unterKopf, ganz, false}},
+        {"voll, Leiste zu", voll, {ganz, ganz, false}},
+        {"voll, Leiste offen", mit(voll, true, false), {ganz, streifen, true}},
+        {"voll, Menue offen", mit(voll, false, true), {ganz, ganz, true}},
+        {"voll, Leiste und Menue offen", mit(voll, true, true), {ganz, ganz, true}},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(anordnung(f.lage, 1200, 800), f.erwartet) << f.name;
+}
+
+TEST(Fenster, AnordnungOhneHoehe) {
+    for (double hoehe : {0.0, 20.0, 38.0}) {
+        SCOPED_TRACE(hoehe);
+        Anordnung a = anordnung(normal, 500, hoehe);
+        EXPECT_EQ(a.rured, (Rechteck{0, 38, 500, 0}));
+        EXPECT_EQ(a.oberflaeche, (Rechteck{0, 0, 500, hoehe}));
+        EXPECT_EQ(anordnung(voll, 500, hoehe).rured, (Rechteck{0, 0, 500, hoehe}));
+    }
+    EXPECT_EQ(anordnung(normal, 500, 39).rured, (Rechteck{0, 38, 500, 1}));
+}
+
+TEST(Fenster, ZustandsBericht) {
+    EXPECT_EQ(fensterZustand(voll),
+              Json::parse(R"({"vollbild":true,"kopfweg":true,"leiste":false})"));
+    EXPECT_EQ(fensterZustand(mit(voll, true, false)),
+              Json::parse(R"({"vollbild":true,"kopfweg":true,"leiste":true})"));
+    EXPECT_EQ(fensterZustand({true, false, false, false}),
+              Json::parse(R"({"vollbild":true,"kopfweg":false,"leiste":false})"));
+    EXPECT_EQ(fensterZustand(normal),
+              Json::parse(R"({"vollbild":false,"kopfweg":false,"leiste":false})"));
+}
+
+TEST(Fenster, ZustandsSkript) {
+    EXPECT_EQ(zustandSkript(false),
+              "document.documentElement.classList.toggle('kiv-normal',true);"
+              "window.postMessage({kiv:'fenster-zustand',max:false,vollbild:false},"
+              "location.origin);");
+    EXPECT_EQ(zustandSkript(true),
+              "document.documentElement.classList.toggle('kiv-normal',false);"
+              "window.postMessage({kiv:'fenster-zustand',max:true,vollbild:true},"
+              "location.origin);");
+}
+
+TEST(FensterRahmen, NormalRahmenWaehlen) {
+    const Rechteck monitor{0, 0, 1920, 1080};
+    const Rechteck sichtbar{0, 32, 1920, 1048};
+    struct Fall {
+        const char* name;
+        std::optional<Rechteck> gemerkt;
+        std::optional<Rechteck> bildschirm;
+        Rechteck erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"nichts gemerkt", std::nullopt, monitor, sichtbar},
+        {"zu schmal", Rechteck{100, 100, 900, 700}, monitor, sichtbar},
+        {"zu niedrig", Rechteck{100, 100, 1200, 600}, monitor, sichtbar},
+        {"ganzer Monitor", monitor, monitor, sichtbar},
+        {"guter Rahmen", Rechteck{100, 120, 1300, 840}, monitor, Rechteck{100, 120, 1300, 840}},
+        {"genau die Mindestgroesse", Rechteck{5, 6, 980, 640}, monitor, Rechteck{5, 6, 980, 640}},
+        {"ohne Monitor", Rechteck{0, 0, 1920, 1080}, std::nullopt, Rechteck{0, 0, 1920, 1080}},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(normalRahmenWaehlen(f.gemerkt, f.bildschirm, sichtbar), f.erwartet) << f.name;
+    // Without a monitor the window's own frame stands in for the work area,
+    // even when it is small.
+    const Rechteck klein{10, 10, 400, 300};
+    EXPECT_EQ(normalRahmenWaehlen(std::nullopt, std::nullopt, klein), klein);
+}
+
+TEST(FensterRahmen, FuelltFlaeche) {
+    const Rechteck v{0, 32, 1920, 1048};
+    EXPECT_TRUE(fuelltFlaeche(v, v));
+    EXPECT_TRUE(fuelltFlaeche(v, {1.9, 30.1, 1918.1, 1049.9}));
+    EXPECT_FALSE(fuelltFlaeche(v, {2, 32, 1920, 1048}));
+    EXPECT_FALSE(fuelltFlaeche(v, {0, 30, 1920, 1048}));
+    EXPECT_FALSE(fuelltFlaeche(v, {0, 32, 1922, 1048}));
+    EXPECT_FALSE(fuelltFlaeche(v, {0, 32, 1920, 1046}));
+}
+
+TEST(Farbe, AusText) {
+    struct Fall {
+        const char* text;
+        std::optional<Farbe> erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {" #0A0b0C ", Farbe{10 / 255.0, 11 / 255.0, 12 / 255.0}},
+        {"0a0b0c", Farbe{10 / 255.0, 11 / 255.0, 12 / 255.0}},
+        {"\t#ffFFff\t", Farbe{1, 1, 1}},
+        {"#070d16", Farbe{7 / 255.0, 13 / 255.0, 22 / 255.0}},
+        {"#000000", Farbe{0, 0, 0}},
+        {"#fff", std::nullopt},
+        {"0a0b0c0d", std::nullopt},
+        {"#-12345", std::nullopt},
+        {"#+12345", std::nullopt},
+        {"#0x1234", std::nullopt},
+        {"#12 456", std::nullopt},
+        {"##123456", std::nullopt},
+        {"#12345g", std::nullopt},
+        {"#123456\n", std::nullopt},
+        {"#", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        auto ist = farbe(f.text);
+        ASSERT_EQ(ist.has_value(), f.erwartet.has_value());
+        if (!ist) continue;
+        EXPECT_DOUBLE_EQ(ist->rot, f.erwartet->rot);
+        EXPECT_DOUBLE_EQ(ist->gruen, f.erwartet->gruen);
+        EXPECT_DOUBLE_EQ(ist->blau, f.erwartet->blau);
+    }
+    EXPECT_TRUE(farbe(standardFarbe));
+}
+
+TEST(FensterStart, BeimAnmeldenUndMenueleiste) {
+    struct Fall {
+        const char* einstellungen;
+        bool zeigenBeimAnmelden;
+        bool menueleiste;
+    };
+    const std::vector<Fall> faelle = {
+        {R"({})", false, true},
+        {R"({"fensterBeimAnmelden": true})", true, true},
+        {R"({"fensterBeimAnmelden": "true"})", false, true},
+        {R"({"menueleiste": false})", true, false},
+        {R"({"menueleiste": "false"})", false, true},
+        {R"({"menueleiste": 0})", false, true},
+        {R"({"menueleiste": true, "fensterBeimAnmelden": false})", false, true},
+        {R"([])", false, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.einstellungen);
+        Json e = Json::parse(f.einstellungen);
+        EXPECT_EQ(fensterBeimStartZeigen(true, e), f.zeigenBeimAnmelden);
+        EXPECT_TRUE(fensterBeimStartZeigen(false, e));
+        EXPECT_EQ(menueleisteAn(e), f.menueleiste);
+    }
+}
+
+} // namespace
+} // namespace kiv
