@@ -205,5 +205,168 @@ TEST(FensterStart, BeimAnmeldenUndMenueleiste) {
     }
 }
 
+// --- Top bar on demand -----------------------------------------------------
+
+Schritte nur(bool Schritte::*feld) {
+    Schritte s;
+    s.*feld = true;
+    return s;
+}
+
+const Schritte nichts{};
+const Schritte oeffnen = nur(&Schritte::anordnen);
+Schritte schliessen() {
+    Schritte s;
+    s.melden = s.spaeterAnordnen = true;
+    return s;
+}
+
+TEST(Leiste, KurzOben) {
+    Leiste l;
+    EXPECT_EQ(l.mausBewegt(voll, 0), nur(&Schritte::zeigenUhrStellen));
+    EXPECT_EQ(l.mausBewegt(voll, 3), nichts); // already pending
+    EXPECT_EQ(l.mausBewegt(voll, 200), nur(&Schritte::zeigenUhrAbbrechen));
+    EXPECT_FALSE(l.zeigenUhrLaeuft());
+    EXPECT_EQ(l.mausBewegt(voll, 300), nichts); // nothing left to cancel
+    EXPECT_FALSE(l.offen());
+}
+
+TEST(Leiste, VerweilenObenZeigt) {
+    Leiste l;
+    EXPECT_EQ(l.mausBewegt(voll, 4), nur(&Schritte::zeigenUhrStellen));
+    EXPECT_EQ(l.zeigenUhrAbgelaufen(voll, 2), oeffnen);
+    EXPECT_TRUE(l.offen());
+    EXPECT_FALSE(l.zeigenUhrLaeuft());
+}
+
+TEST(Leiste, BandZwischenVierUndAcht) {
+    Leiste l;
+    EXPECT_EQ(l.mausBewegt(voll, 4.5), nichts);
+    l.mausBewegt(voll, 0);
+    // Movement to 6 px cancels, though the expiry check would still take 8.
+    EXPECT_EQ(l.mausBewegt(voll, 6), nur(&Schritte::zeigenUhrAbbrechen));
+    EXPECT_FALSE(l.offen());
+
+    l.mausBewegt(voll, 0);
+    EXPECT_EQ(l.zeigenUhrAbgelaufen(voll, 8), oeffnen);
+
+    Leiste spaet;
+    spaet.mausBewegt(voll, 0);
+    EXPECT_EQ(spaet.zeigenUhrAbgelaufen(voll, 8.5), nichts);
+    EXPECT_FALSE(spaet.offen());
+    EXPECT_FALSE(spaet.zeigenUhrLaeuft());
+}
+
+TEST(Leiste, WegBandFuenfzig) {
+    Leiste l;
+    EXPECT_EQ(l.setzen(true), oeffnen);
+    EXPECT_EQ(l.mausBewegt(voll, 40), nichts);
+    EXPECT_EQ(l.mausBewegt(voll, 50), nichts);
+    EXPECT_EQ(l.mausBewegt(voll, 51), nur(&Schritte::wegUhrStellen));
+    EXPECT_EQ(l.mausBewegt(voll, 400), nichts);
+    EXPECT_EQ(l.mausBewegt(voll, 30), nur(&Schritte::wegUhrAbbrechen));
+    EXPECT_TRUE(l.offen());
+
+    // Back in the band when the timer fires: the bar stays.
+    l.mausBewegt(voll, 400);
+    EXPECT_EQ(l.wegUhrAbgelaufen(voll, 45), nichts);
+    EXPECT_TRUE(l.offen());
+    EXPECT_FALSE(l.wegUhrLaeuft());
+
+    l.mausBewegt(voll, 400);
+    EXPECT_EQ(l.wegUhrAbgelaufen(voll, 400), schliessen());
+    EXPECT_FALSE(l.offen());
+    EXPECT_TRUE(l.spaeterFaellig());
+}
+
+TEST(Leiste, OffenesMenueHaeltLeiste) {
+    const Fensterlage menue = mit(voll, false, true);
+    Leiste l;
+    l.setzen(true);
+    EXPECT_EQ(l.mausBewegt(menue, 600), nichts);
+    EXPECT_FALSE(l.wegUhrLaeuft());
+
+    l.mausBewegt(voll, 600);
+    EXPECT_EQ(l.mausBewegt(menue, 600), nur(&Schritte::wegUhrAbbrechen));
+
+    l.mausBewegt(voll, 600);
+    EXPECT_EQ(l.wegUhrAbgelaufen(menue, 600), nichts);
+    EXPECT_TRUE(l.offen());
+}
+
+TEST(Leiste, ZweimalOeffnen) {
+    Leiste l;
+    EXPECT_EQ(l.setzen(true), oeffnen);
+    EXPECT_EQ(l.setzen(true), nichts);
+    EXPECT_TRUE(l.offen());
+
+    // Opening again still stops a pending hide.
+    l.mausBewegt(voll, 300);
+    EXPECT_EQ(l.setzen(true), nur(&Schritte::wegUhrAbbrechen));
+    EXPECT_FALSE(l.wegUhrLaeuft());
+
+    EXPECT_EQ(l.setzen(false), schliessen());
+    EXPECT_EQ(l.setzen(false), nichts);
+}
+
+TEST(Leiste, SchliessenStopptUhren) {
+    Leiste l;
+    l.mausBewegt(voll, 0);
+    EXPECT_EQ(l.setzen(false), nur(&Schritte::zeigenUhrAbbrechen)); // already closed
+    EXPECT_FALSE(l.zeigenUhrLaeuft());
+
+    l.setzen(true);
+    l.mausBewegt(voll, 300);
+    Schritte s = schliessen();
+    s.wegUhrAbbrechen = true;
+    EXPECT_EQ(l.setzen(false), s);
+    EXPECT_FALSE(l.wegUhrLaeuft());
+}
+
+TEST(Leiste, OhneVollbildOderRuredNie) {
+    const std::vector<Fensterlage> lagen = {normal,
+                                            {true, false, false, false},
+                                            {false, false, false, false},
+                                            mit(normal, false, true)};
+    for (const auto& lage : lagen) {
+        for (bool offen : {false, true}) {
+            Leiste l;
+            if (offen) l.setzen(true);
+            for (double y : {-5.0, 0.0, 4.0, 8.0, 100.0, 900.0})
+                EXPECT_EQ(l.mausBewegt(lage, y), nichts) << "y " << y << ", offen " << offen;
+            EXPECT_FALSE(l.zeigenUhrLaeuft());
+            EXPECT_FALSE(l.wegUhrLaeuft());
+        }
+    }
+    // Full-window mode left while the reveal was pending.
+    Leiste l;
+    l.mausBewegt(voll, 0);
+    EXPECT_EQ(l.zeigenUhrAbgelaufen(normal, 0), nichts);
+    EXPECT_FALSE(l.offen());
+    EXPECT_FALSE(l.zeigenUhrLaeuft());
+}
+
+TEST(Leiste, SpaeteresAnordnenNachWiederoeffnen) {
+    Leiste l;
+    l.setzen(true);
+    EXPECT_EQ(l.setzen(false), schliessen());
+    EXPECT_TRUE(l.spaeterFaellig());
+    EXPECT_EQ(l.setzen(true), oeffnen);
+    EXPECT_FALSE(l.spaeterFaellig());
+}
+
+TEST(Leiste, OhneOberflaecheUndOhneMeldung) {
+    Leiste l;
+    l.mausBewegt(voll, 0);
+    EXPECT_EQ(l.setzen(true, false), nur(&Schritte::zeigenUhrAbbrechen));
+    EXPECT_FALSE(l.offen());
+
+    l.setzen(true);
+    l.schliessenOhneMeldung();
+    EXPECT_FALSE(l.offen());
+    EXPECT_EQ(l.setzen(false), nichts);
+    EXPECT_EQ(l.mausBewegt(voll, 0), nur(&Schritte::zeigenUhrStellen));
+}
+
 } // namespace
 } // namespace kiv
