@@ -368,5 +368,165 @@ TEST(Leiste, OhneOberflaecheUndOhneMeldung) {
     EXPECT_EQ(l.mausBewegt(voll, 0), nur(&Schritte::zeigenUhrStellen));
 }
 
+// --- Menus -----------------------------------------------------------------
+
+TEST(HauptMenue, AktionenUndTasten) {
+    const std::set<std::string> alleAktionen = {
+        "info",          "einstellungen", "ausblenden", "beenden",   "widerrufen",
+        "wiederholen",   "ausschneiden",  "kopieren",   "einsetzen", "allesAuswaehlen",
+        "neuLaden",      "zurueck",       "vor",        "groesser",  "kleiner",
+        "normalGroesse", "minimieren",    "vollbild",   "hilfe"};
+    for (bool englisch : {false, true}) {
+        SCOPED_TRACE(englisch ? "englisch" : "deutsch");
+        auto menue = hauptMenue(englisch);
+        std::set<std::string> aktionen, tasten;
+        for (const auto& unter : menue) {
+            EXPECT_FALSE(unter.titel.empty());
+            ASSERT_FALSE(unter.punkte.empty());
+            EXPECT_NE(unter.punkte.front().art, Menuepunkt::Art::trenner) << unter.titel;
+            EXPECT_NE(unter.punkte.back().art, Menuepunkt::Art::trenner) << unter.titel;
+            for (const auto& p : unter.punkte) {
+                if (p.art == Menuepunkt::Art::trenner) continue;
+                EXPECT_EQ(p.art, Menuepunkt::Art::eintrag) << p.titel;
+                EXPECT_FALSE(p.titel.empty());
+                EXPECT_TRUE(aktionen.insert(p.aktion).second) << "twice: " << p.aktion;
+                if (!p.taste.empty()) {
+                    EXPECT_TRUE(tasten.insert(p.taste).second) << "twice: " << p.taste;
+                }
+            }
+        }
+        EXPECT_EQ(aktionen, alleAktionen);
+        EXPECT_EQ(tasten.size(), 18u); // every item but "about" has a key
+    }
+
+    auto titel = [](const std::vector<Untermenue>& m) {
+        std::vector<std::string> t;
+        for (const auto& u : m)
+            t.push_back(u.titel);
+        return t;
+    };
+    EXPECT_EQ(
+        titel(hauptMenue(false)),
+        (std::vector<std::string>{"KIV Rured", "Bearbeiten", "Darstellung", "Fenster", "Hilfe"}));
+    EXPECT_EQ(titel(hauptMenue(true)),
+              (std::vector<std::string>{"KIV Rured", "Edit", "View", "Window", "Help"}));
+    EXPECT_EQ(hauptMenue(false)[0].punkte[2].titel, "Einstellungen …");
+    EXPECT_EQ(hauptMenue(true)[0].punkte[2].titel, "Settings…");
+}
+
+Menuepunkt punkt(std::string titel, std::string aktion) {
+    return {Menuepunkt::Art::eintrag, std::move(titel), std::move(aktion), "", "", false};
+}
+Menuepunkt zeile(std::string titel) {
+    return {Menuepunkt::Art::zeile, std::move(titel), "", "", "", false};
+}
+Menuepunkt cloud(std::string titel, std::string id, bool haken) {
+    return {Menuepunkt::Art::eintrag, std::move(titel), "rured", "", std::move(id), haken};
+}
+const Menuepunkt trenner{Menuepunkt::Art::trenner, "", "", "", "", false};
+
+Json zweiClouds() {
+    return Json::parse(R"([
+        {"id": "a1", "name": "Büro", "adresse": "https://cloud.example.org"},
+        {"id": "b2", "name": "Labor", "adresse": "http://10.0.0.5:8080"}
+    ])");
+}
+
+TEST(StatusMenue, EineCloudDeutsch) {
+    Statuslage lage;
+    lage.adresse = "https://cloud.example.org";
+    lage.host = "cloud.example.org";
+    lage.clouds =
+        Json::parse(R"([{"id": "a1", "name": "Büro", "adresse": "https://cloud.example.org"}])");
+    lage.aktiveId = "a1";
+    const std::vector<Menuepunkt> erwartet = {
+        punkt("KIV Rured öffnen", "oeffnen"),
+        punkt("Neu laden", "neuLaden"),
+        trenner,
+        zeile("Verbunden: cloud.example.org"),
+        trenner,
+        punkt("Einstellungen …", "einstellungen"),
+        punkt("Hilfe", "hilfe"),
+        trenner,
+        punkt("KIV Rured beenden", "beenden"),
+    };
+    EXPECT_EQ(statusMenue(lage), erwartet);
+}
+
+TEST(StatusMenue, ZweiCloudsEnglisch) {
+    Statuslage lage;
+    lage.englisch = true;
+    lage.adresse = "http://10.0.0.5:8080";
+    lage.host = "10.0.0.5";
+    lage.letzterFehler = "timed out";
+    lage.clouds = zweiClouds();
+    lage.aktiveId = "b2";
+    const std::vector<Menuepunkt> erwartet = {
+        punkt("Open KIV Rured", "oeffnen"),
+        punkt("Reload", "neuLaden"),
+        trenner,
+        zeile("Not reachable: 10.0.0.5"),
+        trenner,
+        cloud("Büro · cloud.example.org", "a1", false),
+        cloud("Labor · http://10.0.0.5:8080", "b2", true),
+        trenner,
+        punkt("Settings…", "einstellungen"),
+        punkt("Help", "hilfe"),
+        trenner,
+        punkt("Quit KIV Rured", "beenden"),
+    };
+    EXPECT_EQ(statusMenue(lage), erwartet);
+}
+
+TEST(StatusMenue, Statuszeile) {
+    struct Fall {
+        bool englisch;
+        const char* adresse;
+        const char* fehler;
+        const char* zeile;
+    };
+    const std::vector<Fall> faelle = {
+        {false, "https://c.example", "", "Verbunden: c.example"},
+        {true, "https://c.example", "", "Connected: c.example"},
+        {false, "https://c.example", "offline", "Nicht erreichbar: c.example"},
+        {true, "https://c.example", "offline", "Not reachable: c.example"},
+        {false, "", "", "Noch keine Rured eingerichtet"},
+        {true, "", "offline", "No cloud set up yet"},
+    };
+    for (const auto& f : faelle) {
+        Statuslage lage;
+        lage.englisch = f.englisch;
+        lage.adresse = f.adresse;
+        lage.host = "c.example";
+        lage.letzterFehler = f.fehler;
+        EXPECT_EQ(statusMenue(lage)[3], zeile(f.zeile)) << f.zeile;
+    }
+}
+
+TEST(StatusMenue, CloudEintraege) {
+    Statuslage lage;
+    lage.clouds = Json::parse(R"([
+        {"id": "a1", "name": "", "adresse": "https://a.example/https://x"},
+        {"id": 7, "adresse": "https://b.example"},
+        {"name": 5, "adresse": 3},
+        "kaputt"
+    ])");
+    lage.aktiveId = "";
+    auto menue = statusMenue(lage);
+    ASSERT_EQ(menue.size(), 9u + 1 + 4);
+    EXPECT_EQ(menue[4], trenner);
+    EXPECT_EQ(menue[5], cloud("KIV Rured · a.example/x", "a1", false));
+    // Entries without a text id carry none and never show as active, even
+    // when no cloud is.
+    EXPECT_EQ(menue[6], cloud("KIV Rured · b.example", "", false));
+    EXPECT_EQ(menue[7], cloud("KIV Rured · ", "", false));
+    EXPECT_EQ(menue[8], cloud("KIV Rured · ", "", false));
+
+    lage.aktiveId = "a1";
+    EXPECT_TRUE(statusMenue(lage)[5].haken);
+    lage.clouds = Json::object();
+    EXPECT_EQ(statusMenue(lage).size(), 9u);
+}
+
 } // namespace
 } // namespace kiv
