@@ -528,5 +528,88 @@ TEST(StatusMenue, CloudEintraege) {
     EXPECT_EQ(statusMenue(lage).size(), 9u);
 }
 
+// --- Start at login --------------------------------------------------------
+
+bool enthaelt(const std::string& text, std::string_view teil) {
+    return text.find(teil) != std::string::npos;
+}
+
+TEST(Autostart, EintragIstAn) {
+    std::string eintrag = autostartEintrag("/usr/bin/kiv-rured", "KIV Rured");
+    EXPECT_EQ(eintrag, "[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=KIV Rured\n"
+                       "Exec=/usr/bin/kiv-rured --autostart\n"
+                       "X-GNOME-Autostart-enabled=true\n");
+    EXPECT_TRUE(autostartEintragAn(eintrag));
+    EXPECT_TRUE(enthaelt(autostartEintrag("/opt/KIV Rured/kiv-rured", "KIV Rured"),
+                         "\nExec=\"/opt/KIV Rured/kiv-rured\" --autostart\n"));
+    // The name is a value of its own: a leading blank and a backslash kept.
+    EXPECT_TRUE(
+        enthaelt(autostartEintrag("/usr/bin/kiv", " KIV\\Rured"), "\nName=\\sKIV\\\\Rured\n"));
+}
+
+TEST(Autostart, Ausgeschaltet) {
+    const std::string eintrag = autostartEintrag("/usr/bin/kiv-rured", "KIV Rured");
+    struct Fall {
+        std::string inhalt;
+        bool an;
+    };
+    const std::vector<Fall> faelle = {
+        {eintrag + "Hidden=true\n", false},
+        {eintrag + "Hidden = true\n", false},
+        {eintrag + "Hidden=true\r\n", false},
+        {eintrag + "X-GNOME-Autostart-enabled=false\n", false},
+        {eintrag + "Hidden=false\n", true},
+        {eintrag + "Hidden=True\n", true},
+        {eintrag + "Hidden=1\n", true},
+        {eintrag + "# Hidden=true\n", true},
+        {eintrag + "Hidden[de]=true\n", true},
+        {eintrag + "[Desktop Action neu]\nHidden=true\nX-GNOME-Autostart-enabled=false\n", true},
+        {"[Anderes]\nHidden=true\n" + eintrag, true},
+        {"[Anderes]\nHidden=true\n[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
+        {"Hidden=true\n" + eintrag, true}, // before any group
+        {"", true},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(autostartEintragAn(f.inhalt), f.an) << f.inhalt;
+}
+
+TEST(Autostart, ExecZitieren) {
+    struct Fall {
+        const char* pfad;
+        const char* exec;
+    };
+    const std::vector<Fall> faelle = {
+        {"/usr/bin/kiv-rured", "/usr/bin/kiv-rured"},
+        {"/opt/KIV Rured/kiv", R"("/opt/KIV Rured/kiv")"},
+        {R"(/opt/a"b/kiv)", R"("/opt/a\\"b/kiv")"},
+        {R"(/opt/a\b/kiv)", R"("/opt/a\\\\b/kiv")"},
+        {"/opt/$HOME/kiv", R"("/opt/\\$HOME/kiv")"},
+        {"/opt/a`b/kiv", R"("/opt/a\\`b/kiv")"},
+        {"/opt/it's/kiv", R"("/opt/it's/kiv")"},
+        {"/opt/100%/kiv", "/opt/100%%/kiv"},
+        {"/opt/100% sicher/kiv", R"("/opt/100%% sicher/kiv")"},
+        {"/opt/a\tb", R"("/opt/a\tb")"},
+        {"/opt/a;b&c|d", R"("/opt/a;b&c|d")"},
+        {"/opt/~a/*?#()<>", R"("/opt/~a/*?#()<>")"},
+        {"/opt/Bü=ro/kiv", "/opt/Bü=ro/kiv"},
+        {"", R"("")"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(execZitieren(f.pfad), f.exec) << f.pfad;
+}
+
+TEST(Autostart, ZeilenumbruchWirdAbgelehnt) {
+    EXPECT_THROW(autostartEintrag("/opt/a\nb/kiv", "KIV Rured"), std::invalid_argument);
+    EXPECT_THROW(autostartEintrag("/opt/a\rb/kiv", "KIV Rured"), std::invalid_argument);
+    EXPECT_THROW(autostartEintrag("/opt/a\x01"
+                                  "b/kiv",
+                                  "KIV Rured"),
+                 std::invalid_argument);
+    EXPECT_THROW(autostartEintrag("/usr/bin/kiv", "KIV\nHidden=true"), std::invalid_argument);
+    EXPECT_THROW(execZitieren("a\nb"), std::invalid_argument);
+}
+
 } // namespace
 } // namespace kiv
