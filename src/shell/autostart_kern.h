@@ -12,7 +12,9 @@ inline constexpr std::string_view autostartOption = "--autostart";
 
 // The desktop entry that starts `programm` (an absolute path) with the
 // autostart option; the path is quoted by the rules of desktop entries, so
-// spaces, quotes, backslashes, "$" and "`" in it survive.
+// spaces, quotes, backslashes, "$" and "`" in it survive. Throws
+// std::invalid_argument for a line break or another control character other
+// than a tab in `programm` or `name`: a desktop entry cannot carry them.
 std::string autostartEintrag(std::string_view programm, std::string_view name);
 
 // Whether an entry with this content starts the program: not when its
@@ -20,7 +22,8 @@ std::string autostartEintrag(std::string_view programm, std::string_view name);
 bool autostartEintragAn(std::string_view inhalt);
 
 // The Exec value for `programm` and its arguments, quoted as desktop
-// entries require.
+// entries require, with the string value's own escapes applied over it (so
+// it goes after "Exec=" as it is). Throws like `autostartEintrag`.
 std::string execZitieren(std::string_view argument);
 
 } // namespace kiv

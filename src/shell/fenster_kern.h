@@ -7,6 +7,7 @@
 // logical pixels.
 #pragma once
 
+#include "app/konstanten.h" // kopfHoehe
 #include "store/json.h"
 
 #include <optional>
@@ -15,8 +16,6 @@
 
 namespace kiv {
 
-// Height of the local interface's own top bar.
-inline constexpr double kopfHoehe = 38.0;
 // The smallest normal window.
 inline constexpr double mindestBreite = 980.0;
 inline constexpr double mindestHoehe = 640.0;

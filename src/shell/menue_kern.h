@@ -38,9 +38,9 @@ std::vector<Untermenue> hauptMenue(bool englisch);
 // What the tray menu shows, read when it is about to open.
 struct Statuslage {
     bool englisch = false;
-    std::string adresse;       // settings "adresse" of the active cloud
-    std::string host;          // its host
-    std::string letzterFehler; // last load failure of the cloud view
+    std::string adresse;         // settings "adresse" of the active cloud
+    std::string host;            // its host
+    std::string letzterFehler;   // last load failure of the cloud view
     Json clouds = Json::array(); // public cloud entries, in list order
     std::string aktiveId;
 };
