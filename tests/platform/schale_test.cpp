@@ -49,9 +49,14 @@ protected:
     bool warteAufRahmen(const Rechteck& r) {
         return warteBis([&] { return fenster().rahmen() == r; });
     }
+    // The view's frame in the window's content (overlays sit in windows of
+    // their own, so their allocations start at 0).
     GtkAllocation platz(WebKitWebView* ansicht) {
         GtkAllocation a{};
         gtk_widget_get_allocation(GTK_WIDGET(ansicht), &a);
+        gtk_widget_translate_coordinates(GTK_WIDGET(ansicht),
+                                         gtk_widget_get_parent(GTK_WIDGET(ansicht)), 0, 0, &a.x,
+                                         &a.y);
         return a;
     }
     // The view that lies on top: the overlay that comes last.

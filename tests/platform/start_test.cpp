@@ -64,6 +64,11 @@ GdkPixbuf* bildschirm() {
 // The program's top-level windows on the X server (there is no window
 // manager, so they are the root's own children), and whether one is mapped.
 std::vector<Window> programmFenster() {
+    // Windows of other processes may go away while we look at them.
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    struct Falle {
+        ~Falle() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    } falle;
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     Window wurzel = 0, eltern = 0, *kinder = nullptr;
     unsigned int anzahl = 0;
@@ -82,17 +87,23 @@ std::vector<Window> programmFenster() {
 
 bool fensterSichtbar() {
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    for (Window w : programmFenster()) {
+    auto fenster = programmFenster();
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    bool sichtbar = false;
+    for (Window w : fenster) {
         XWindowAttributes a;
-        if (XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) return true;
+        if (XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) sichtbar = true;
     }
-    return false;
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return sichtbar;
 }
 
 // What the window manager sends when the user clicks the close button.
 void schliessenKlicken() {
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    for (Window w : programmFenster()) {
+    auto fenster = programmFenster();
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    for (Window w : fenster) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = w;
@@ -102,7 +113,10 @@ void schliessenKlicken() {
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(x, w, False, NoEventMask, &e);
     }
+    // Out of our buffer now: nothing else in the test may talk to the
+    // server for a while.
     XFlush(x);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
 }
 
 bool beendet(GSubprocess* p, std::chrono::milliseconds grenze) {
