@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
 #include "background/hintergrund.h"
@@ -7,11 +8,10 @@
 #include "bridge/befehle.h"
 #include "bridge/bruecke.h"
 #include "bridge/schema.h"
-#include "app/einstellungen.h"
+#include "clouds/navigation_kern.h"
 #include "shell/ansichten.h"
 #include "shell/autostart.h"
 #include "shell/fenster_kern.h"
-#include "clouds/navigation_kern.h"
 #include "shell/hauptmenue.h"
 #include "shell/kiv_fenster.h"
 #include "shell/menue_kern.h"
@@ -306,17 +306,28 @@ void App::menueAktion(const std::string& aktion, const std::string& id) {
                 webkit_web_view_execute_editing_command(ansicht, b.befehl);
             return;
         }
-    if (aktion == "oeffnen") fensterZeigen();
-    else if (aktion == "info" || aktion == "einstellungen" || aktion == "hilfe") seiteZeigen(aktion);
-    else if (aktion == "beenden") beenden();
-    else if (aktion == "ausblenden" || aktion == "minimieren") miniaturisieren();
-    else if (aktion == "vollbild") schale_->vollbildUmschalten();
-    else if (aktion == "neuLaden") neuLaden();
-    else if (aktion == "zurueck") zurueck();
-    else if (aktion == "vor") vor();
-    else if (aktion == "groesser") zoomen(0.1);
-    else if (aktion == "kleiner") zoomen(-0.1);
-    else if (aktion == "normalGroesse") zoomen(0);
+    if (aktion == "oeffnen")
+        fensterZeigen();
+    else if (aktion == "info" || aktion == "einstellungen" || aktion == "hilfe")
+        seiteZeigen(aktion);
+    else if (aktion == "beenden")
+        beenden();
+    else if (aktion == "ausblenden" || aktion == "minimieren")
+        miniaturisieren();
+    else if (aktion == "vollbild")
+        schale_->vollbildUmschalten();
+    else if (aktion == "neuLaden")
+        neuLaden();
+    else if (aktion == "zurueck")
+        zurueck();
+    else if (aktion == "vor")
+        vor();
+    else if (aktion == "groesser")
+        zoomen(0.1);
+    else if (aktion == "kleiner")
+        zoomen(-0.1);
+    else if (aktion == "normalGroesse")
+        zoomen(0);
     else if (aktion == "rured") {
         fensterZeigen();
         // An entry without an id only brings the window forward.
@@ -349,8 +360,7 @@ void App::neuLaden() {
 }
 
 void App::zurueck() {
-    if (rured_ && gtk_widget_get_visible(GTK_WIDGET(rured_)) &&
-        webkit_web_view_can_go_back(rured_))
+    if (rured_ && gtk_widget_get_visible(GTK_WIDGET(rured_)) && webkit_web_view_can_go_back(rured_))
         webkit_web_view_go_back(rured_);
 }
 

@@ -224,8 +224,10 @@ void ordnerImDateimanager(const char* uri) {
             GFehler fehler;
             GVariant* antwort =
                 g_dbus_connection_call_finish(G_DBUS_CONNECTION(quelle), ergebnis, fehler.aus());
-            if (antwort) g_variant_unref(antwort);
-            else g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+            if (antwort)
+                g_variant_unref(antwort);
+            else
+                g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
         },
         g_strdup(uri));
     g_object_unref(bus);

@@ -46,19 +46,20 @@ void autostartSetzen(bool an, const fs::path& programm, bool englisch) {
     try {
         eintrag = autostartEintrag(programm.string(), programmName);
     } catch (const std::invalid_argument&) {
-        throw Fehler(uebersetzt(englisch,
-                                "Der Pfad des Programms lässt sich nicht in einen Autostart-Eintrag "
-                                "schreiben.",
-                                "The program's path cannot be written into an autostart entry."));
+        throw Fehler(
+            uebersetzt(englisch,
+                       "Der Pfad des Programms lässt sich nicht in einen Autostart-Eintrag "
+                       "schreiben.",
+                       "The program's path cannot be written into an autostart entry."));
     }
     GFehler fehler;
     g_mkdir_with_parents(pfad.parent_path().c_str(), 0700);
     if (!g_file_set_contents(pfad.c_str(), eintrag.data(), static_cast<gssize>(eintrag.size()),
                              fehler.aus()))
-        throw Fehler(std::string(uebersetzt(englisch,
-                                            "Der Autostart-Eintrag ließ sich nicht schreiben: ",
-                                            "The autostart entry could not be written: ")) +
-                     fehler->message);
+        throw Fehler(
+            std::string(uebersetzt(englisch, "Der Autostart-Eintrag ließ sich nicht schreiben: ",
+                                   "The autostart entry could not be written: ")) +
+            fehler->message);
 }
 
 fs::path eigenesProgramm() {

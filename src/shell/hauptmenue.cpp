@@ -7,7 +7,8 @@
 
 namespace kiv {
 
-Hauptmenue::Hauptmenue(GtkApplication* anwendung, std::function<void(const std::string&)> ausfuehren)
+Hauptmenue::Hauptmenue(GtkApplication* anwendung,
+                       std::function<void(const std::string&)> ausfuehren)
     : anwendung_(anwendung), ausfuehren_(std::move(ausfuehren)) {}
 
 Hauptmenue::~Hauptmenue() {

@@ -66,10 +66,12 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
                      G_CALLBACK(+[](GtkOverlay*, GtkWidget* kind, GdkRectangle* platz,
                                     KivFenster* selbst) -> gboolean {
                          const auto& a = selbst->anordnung_;
-                         if (kind == GTK_WIDGET(selbst->rured_)) *platz = alsGdk(a.rured);
+                         if (kind == GTK_WIDGET(selbst->rured_))
+                             *platz = alsGdk(a.rured);
                          else if (kind == GTK_WIDGET(selbst->oberflaeche_))
                              *platz = alsGdk(a.oberflaeche);
-                         else return FALSE;
+                         else
+                             return FALSE;
                          return TRUE;
                      }),
                      this);
@@ -99,21 +101,19 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
     for (auto* ansicht : {oberflaeche_, rured_}) {
         GtkEventController* wache = gtk_event_controller_motion_new(GTK_WIDGET(ansicht));
         gtk_event_controller_set_propagation_phase(wache, GTK_PHASE_CAPTURE);
-        g_signal_connect(wache, "motion",
-                         G_CALLBACK(+[](GtkEventControllerMotion* w, double x, double y,
-                                        KivFenster* selbst) {
-                             if (!selbst->beobachter_.maus) return;
-                             GtkWidget* ansicht =
-                                 gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(w));
-                             int ix = 0;
-                             int iy = 0;
-                             if (!gtk_widget_translate_coordinates(
-                                     ansicht, GTK_WIDGET(selbst->stapel_), int(x), int(y), &ix,
-                                     &iy))
-                                 return;
-                             selbst->beobachter_.maus(iy + (y - std::floor(y)));
-                         }),
-                         this);
+        g_signal_connect(
+            wache, "motion",
+            G_CALLBACK(+[](GtkEventControllerMotion* w, double x, double y, KivFenster* selbst) {
+                if (!selbst->beobachter_.maus) return;
+                GtkWidget* ansicht = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(w));
+                int ix = 0;
+                int iy = 0;
+                if (!gtk_widget_translate_coordinates(ansicht, GTK_WIDGET(selbst->stapel_), int(x),
+                                                      int(y), &ix, &iy))
+                    return;
+                selbst->beobachter_.maus(iy + (y - std::floor(y)));
+            }),
+            this);
         // The controller belongs to the view from here on: it goes when the
         // view goes.
         g_object_set_data_full(G_OBJECT(ansicht), "kiv-mauswache", wache, g_object_unref);
@@ -125,17 +125,17 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
                          return TRUE; // the window itself never closes
                      }),
                      this);
-    g_signal_connect(fenster_, "window-state-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, KivFenster* selbst)
-                                    -> gboolean {
-                         if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
-                         selbst->minimiert_ = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-                         auto& rueckruf = selbst->minimiert_ ? selbst->beobachter_.minimiert
-                                                             : selbst->beobachter_.wiederhergestellt;
-                         if (rueckruf) rueckruf();
-                         return FALSE;
-                     }),
-                     this);
+    g_signal_connect(
+        fenster_, "window-state-event",
+        G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, KivFenster* selbst) -> gboolean {
+            if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+            selbst->minimiert_ = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+            auto& rueckruf = selbst->minimiert_ ? selbst->beobachter_.minimiert
+                                                : selbst->beobachter_.wiederhergestellt;
+            if (rueckruf) rueckruf();
+            return FALSE;
+        }),
+        this);
     g_signal_connect(fenster_, "configure-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, KivFenster* selbst) -> gboolean {
                          GdkMonitor* jetzt = selbst->monitor();
@@ -154,12 +154,12 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
                              selbst->beobachter_.fokusWeg();
                      }),
                      this);
-    bildschirmSignal_ = g_signal_connect(
-        gtk_window_get_screen(fenster_), "monitors-changed",
-        G_CALLBACK(+[](GdkScreen*, KivFenster* selbst) {
-            if (selbst->beobachter_.bildschirm) selbst->beobachter_.bildschirm();
-        }),
-        this);
+    bildschirmSignal_ = g_signal_connect(gtk_window_get_screen(fenster_), "monitors-changed",
+                                         G_CALLBACK(+[](GdkScreen*, KivFenster* selbst) {
+                                             if (selbst->beobachter_.bildschirm)
+                                                 selbst->beobachter_.bildschirm();
+                                         }),
+                                         this);
 }
 
 KivFenster::~KivFenster() {
@@ -239,7 +239,8 @@ void KivFenster::vollbild(bool an) {
     const int nummer = m ? monitorNummer(anzeige, m) : -1;
     if (nummer >= 0)
         gtk_window_fullscreen_on_monitor(fenster_, gtk_window_get_screen(fenster_), nummer);
-    else gtk_window_fullscreen(fenster_);
+    else
+        gtk_window_fullscreen(fenster_);
     // Without a window manager nobody carries out the request; covering the
     // monitor ourselves gives the same picture.
     if (auto ganz = bildschirm(); ganz && !(rahmen() == *ganz)) rahmenSetzen(*ganz);

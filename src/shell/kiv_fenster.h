@@ -71,8 +71,8 @@ public:
     GdkMonitor* monitor() const;
 
 private:
-    GtkWindow* fenster_;   // owned by GTK's toplevel list until destroyed
-    GtkOverlay* stapel_;   // both views are overlays of an empty base
+    GtkWindow* fenster_; // owned by GTK's toplevel list until destroyed
+    GtkOverlay* stapel_; // both views are overlays of an empty base
     WebKitWebView* oberflaeche_;
     WebKitWebView* rured_;
     Anordnung anordnung_;

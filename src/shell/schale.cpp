@@ -73,8 +73,7 @@ void Schale::vollbildSetzen(bool an) {
     if (!an) {
         fenster_->vollbild(false);
         Rechteck flaeche = fenster_->sichtbar().value_or(fenster_->rahmen());
-        fenster_->rahmenSetzen(
-            normalRahmenWaehlen(normalRahmen_, fenster_->bildschirm(), flaeche));
+        fenster_->rahmenSetzen(normalRahmenWaehlen(normalRahmen_, fenster_->bildschirm(), flaeche));
     }
     anordnen();
     zustandMelden();
@@ -160,16 +159,13 @@ void Schale::uhrStellen(guint& uhr, std::chrono::milliseconds dauer, bool zeigen
         selbst->ausfuehren(selbst->leiste_.zeigenUhrAbgelaufen(selbst->lage(), y));
         return G_SOURCE_REMOVE;
     }
-                            : +[](gpointer p) -> gboolean {
-                                  auto* selbst = static_cast<Schale*>(p);
-                                  selbst->wegUhr_ = 0;
-                                  double y = selbst->fenster_
-                                                 ? selbst->fenster_->zeigerY().value_or(weitUnten)
-                                                 : weitUnten;
-                                  selbst->ausfuehren(
-                                      selbst->leiste_.wegUhrAbgelaufen(selbst->lage(), y));
-                                  return G_SOURCE_REMOVE;
-                              };
+    : +[](gpointer p) -> gboolean {
+          auto* selbst = static_cast<Schale*>(p);
+          selbst->wegUhr_ = 0;
+          double y = selbst->fenster_ ? selbst->fenster_->zeigerY().value_or(weitUnten) : weitUnten;
+          selbst->ausfuehren(selbst->leiste_.wegUhrAbgelaufen(selbst->lage(), y));
+          return G_SOURCE_REMOVE;
+      };
     uhr = g_timeout_add(static_cast<guint>(dauer.count()), rueckruf, this);
 }
 

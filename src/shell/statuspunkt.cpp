@@ -18,10 +18,11 @@ Statuspunkt::Statuspunkt(const std::filesystem::path& symbolOrdner, Rueckrufe ru
     const bool bild =
         std::filesystem::is_regular_file(symbolOrdner / (std::string(symbolName) + ".svg"), fehler);
     const std::string id(eigeneId);
-    indikator_ = bild ? app_indicator_new_with_path(id.c_str(), symbolName,
-                                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                    symbolOrdner.c_str())
-                      : app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    indikator_ = bild
+                     ? app_indicator_new_with_path(id.c_str(), symbolName,
+                                                   APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                   symbolOrdner.c_str())
+                     : app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     if (!bild) app_indicator_set_label(indikator_, textSymbol, textSymbol);
     app_indicator_set_title(indikator_, std::string(programmName).c_str());
     g_signal_connect(indikator_, "connection-changed",
@@ -66,7 +67,8 @@ void Statuspunkt::menue(const std::vector<Menuepunkt>& punkte) {
             }
             g_object_set_data(G_OBJECT(eintrag), "kiv-nummer", GSIZE_TO_POINTER(i));
             g_signal_connect(eintrag, "activate", G_CALLBACK(+[](GtkMenuItem* m, Statuspunkt* s) {
-                                 auto n = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(m), "kiv-nummer"));
+                                 auto n =
+                                     GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(m), "kiv-nummer"));
                                  if (n >= s->punkte_.size() || !s->rueckrufe_.gewaehlt) return;
                                  // Copies: the callback may rebuild this menu.
                                  auto aktion = s->punkte_[n].aktion;

@@ -60,15 +60,17 @@ protected:
         const std::int64_t id = 1000 + ++nummer_;
         senden(Json{{"id", id}, {"m", name}, {"p", daten}});
         Json antwort;
-        warteBis([&] {
-            auto alle = antworten();
-            for (std::size_t i = n; i < alle.size(); ++i)
-                if (alle[i].value("id", std::int64_t(-1)) == id) {
-                    antwort = alle[i];
-                    return true;
-                }
-            return false;
-        }, 60s);
+        warteBis(
+            [&] {
+                auto alle = antworten();
+                for (std::size_t i = n; i < alle.size(); ++i)
+                    if (alle[i].value("id", std::int64_t(-1)) == id) {
+                        antwort = alle[i];
+                        return true;
+                    }
+                return false;
+            },
+            60s);
         return antwort;
     }
 

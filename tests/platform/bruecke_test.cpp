@@ -6,7 +6,6 @@
 #include "bridge/bruecke.h"
 #include "teststand/teststand.h"
 
-
 namespace kiv::test {
 namespace {
 

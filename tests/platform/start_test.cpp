@@ -218,7 +218,8 @@ TEST_F(Start, SchliessenBleibtInDerLeisteOderBeendetOhneSie) {
     GSubprocess* nochmal = starten(umgebung);
     g_subprocess_wait(nochmal, nullptr, nullptr);
     g_object_unref(nochmal);
-    EXPECT_TRUE(warteBis([] { return fensterSichtbar(); })) << "a second launch did not bring it back";
+    EXPECT_TRUE(warteBis([] { return fensterSichtbar(); }))
+        << "a second launch did not bring it back";
 
     // Without the tray item, closing quits.
     std::ofstream(ort / "KIV Rured" / "einstellungen.json") << R"({"menueleiste": false})";

@@ -1,5 +1,7 @@
+#include "bridge/befehle_kern.h"
 #include "bridge/nachricht.h"
 #include "bridge/startdaten.h"
+#include "clouds/navigation_kern.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -102,6 +104,34 @@ TEST(StartDaten, OhneVertrauensspeicherUndCloudListe) {
     EXPECT_EQ(d["menueleisteDa"], false);
     EXPECT_EQ(d.size(), 12u) << "every member is always there";
     EXPECT_TRUE(w.einstellungen.contains("zertifikate")) << "the settings are copied";
+}
+
+} // namespace
+} // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(ExternerLink, NurWebUndMailWieGeschrieben) {
+    struct Fall {
+        const char* url;
+        bool erlaubt;
+    };
+    for (auto [url, erlaubt] :
+         {Fall{"https://example.org/a", true}, Fall{"http://x", true},
+          Fall{"mailto:a@b.example", true}, Fall{"HTTPS://example.org", false},
+          Fall{"file:///etc/passwd", false}, Fall{"tel:+4912345", false},
+          Fall{"javascript:alert(1)", false}, Fall{"https", false}, Fall{"", false},
+          Fall{" https://x", false}})
+        EXPECT_EQ(externErlaubt(url), erlaubt) << url;
+}
+
+TEST(Zoom, StufenBleibenZwischenHalbUndDreifach) {
+    EXPECT_DOUBLE_EQ(zoomStufe(2.95, 0.1), 3.0);
+    EXPECT_DOUBLE_EQ(zoomStufe(3.0, 0.1), 3.0);
+    EXPECT_DOUBLE_EQ(zoomStufe(0.55, -0.1), 0.5);
+    EXPECT_DOUBLE_EQ(zoomStufe(1.0, 0.1), 1.1);
+    EXPECT_DOUBLE_EQ(zoomStufe(2.4, 0), 1.0);
 }
 
 } // namespace
