@@ -28,6 +28,12 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
     if (befehl == "rured.wechseln") co_return co_await ruredWechseln(std::move(daten));
     if (befehl == "rured.umbenennen") co_return co_await ruredUmbenennen(std::move(daten));
     if (befehl == "rured.abmelden") co_return co_await ruredAbmelden();
+    if (befehl == "rured.neuLaden") co_return ruredNeuLaden();
+    if (befehl == "rured.startseite") {
+        if (auto start = app_.rureds().startURL(); start && app_.rured())
+            webkit_web_view_load_uri(app_.rured(), start->c_str());
+        co_return std::nullopt;
+    }
     if (befehl == "mitteilungen.test") co_return co_await mitteilungenTesten();
     if (befehl == "backup.ziel") co_return co_await backupZielWaehlen();
     if (befehl == "backup.zeigen") co_return backupZeigen();
@@ -37,6 +43,11 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
         co_return std::nullopt;
     }
     if (befehl == "ueberlagern") co_return ueberlagern(daten);
+    if (befehl == "rured.zurueck") {
+        if (auto* rured = app_.rured(); rured && webkit_web_view_can_go_back(rured))
+            webkit_web_view_go_back(rured);
+        co_return std::nullopt;
+    }
     if (befehl == "ansicht") co_return ansicht(daten);
     if (befehl.starts_with("fenster.") && fensterBefehl(befehl)) co_return std::nullopt;
     if (befehl == "autostart") {
@@ -156,6 +167,17 @@ Aufgabe<std::optional<Json>> Befehle::mitteilungenTesten() {
     throw Fehler(uebersetzt(app_.englisch(),
                             "Mitteilungen sind für KIV Rured in den Systemeinstellungen aus.",
                             "Notifications are switched off for KIV Rured in System Settings."));
+}
+
+std::optional<Json> Befehle::ruredNeuLaden() {
+    auto* rured = app_.rured();
+    // After a failure the whole way is taken again: the failed page may be
+    // the sign-in's, or the credentials may have changed meanwhile.
+    if (app_.letzterFehler.empty() && rured && webkit_web_view_get_uri(rured) && app_.ruredGeladen)
+        webkit_web_view_reload(rured);
+    else
+        app_.ruredLaden();
+    return std::nullopt;
 }
 
 std::optional<Json> Befehle::ueberlagern(const Json& daten) {

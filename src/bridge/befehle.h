@@ -35,6 +35,7 @@ private:
     Aufgabe<std::optional<Json>> mitteilungenTesten();
     Aufgabe<std::optional<Json>> backupZielWaehlen();
     std::optional<Json> backupZeigen();
+    std::optional<Json> ruredNeuLaden();
     std::optional<Json> ueberlagern(const Json& daten);
     std::optional<Json> ansicht(const Json& daten);
     bool fensterBefehl(const std::string& befehl);
