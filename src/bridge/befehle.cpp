@@ -295,6 +295,8 @@ std::optional<Json> Befehle::einstellungenSetzen(const Json& daten) {
     if (auto farbe = alsText(daten, schluessel::hgFarbe)) app_.hintergrundFarbeSetzen(*farbe);
     if (daten.contains(schluessel::menueleiste)) app_.menueleisteAktualisieren();
     if (app_.englisch() != vorher) app_.menueBauen();
+    // The tray menu speaks the same language and shows the same address.
+    app_.statusMenueAktualisieren();
     return std::nullopt;
 }
 
