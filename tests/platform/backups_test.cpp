@@ -190,6 +190,62 @@ TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
     }
 }
 
+// A second `starten` replaces the timers and a first run that is still
+// pending. Counted against a timer of the test's own at the same pace, so
+// that a machine under load slows both alike.
+TEST_F(Backups, ZweimalStartenVerdoppeltKeineUhr) {
+    ts::Teststand cloud;
+    einrichten(cloud);
+    app->einstellungen().setzen("backupsHolen", true);
+    app->einstellungen().setzen("letzteMeldung", 0);
+    auto& hintergrund = app->hintergrund();
+    auto meldungen = [&] { return cloud.anfragenAn("/api/benachrichtigungen").size(); };
+    auto listen = [&] { return cloud.anfragenAn("/api/backups").size(); };
+    using std::chrono::hours;
+
+    // The first run: one poll and, after it, one backup run.
+    const Hintergrund::Takt nurErster{hours(1), hours(1), 100ms};
+    hintergrund.starten(nurErster);
+    hintergrund.starten(nurErster);
+    ASSERT_TRUE(warteBis([&] { return listen() >= 1; }));
+    // Room for a second first run to show.
+    warteBis([] { return false; }, 500ms);
+    EXPECT_EQ(meldungen(), 1u);
+    EXPECT_EQ(listen(), 1u);
+    ASSERT_EQ(cloud.anfragen().size(), 2u);
+    EXPECT_EQ(cloud.anfragen()[0].pfad, "/api/benachrichtigungen") << "the poll comes first";
+    EXPECT_EQ(art(), "ok");
+
+    // The repeating timers, started again half a pace later: two sets would
+    // tick between each other's ticks.
+    constexpr auto takt = 200ms;
+    const Hintergrund::Takt schnell{takt, takt, hours(1)};
+    hintergrund.starten(schnell);
+    warteBis([] { return false; }, takt / 2);
+    hintergrund.starten(schnell);
+    cloud.anfragenLeeren();
+    std::size_t ticks = 0;
+    GSource* uhr = g_timeout_source_new(static_cast<guint>(takt.count()));
+    g_source_set_callback(
+        uhr,
+        [](gpointer d) -> gboolean {
+            ++*static_cast<std::size_t*>(d);
+            return G_SOURCE_CONTINUE;
+        },
+        &ticks, nullptr);
+    g_source_attach(uhr, g_main_context_get_thread_default());
+    warteBis([&] { return ticks >= 10; }, 60s);
+    g_source_destroy(uhr);
+    g_source_unref(uhr);
+
+    EXPECT_GE(meldungen(), 3u) << "the poll timer does not tick";
+    EXPECT_GE(listen(), 3u) << "the backup timer does not tick";
+    // One set of timers gives about one request per tick of the test's
+    // timer, two sets about two.
+    EXPECT_LE(meldungen(), ticks + 3) << ticks << " ticks";
+    EXPECT_LE(listen(), ticks + 3) << ticks << " ticks";
+}
+
 // The folder chooser of "backup.ziel", answered as a user would.
 TEST_F(Backups, ZielordnerWaehlenOderAbbrechen) {
     auto waehlerFinden = []() -> GtkWidget* {
