@@ -6,6 +6,10 @@
 #include "hilfen.h"
 #include "teststand/teststand.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 namespace kiv::test {
 namespace {
 
@@ -188,6 +192,40 @@ TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
         EXPECT_TRUE(pfad.starts_with("a/b/")) << pfad;
         EXPECT_NE(fs::path(pfad).filename().string()[0], '.') << pfad;
     }
+}
+
+TEST_F(Backups, VollesDateisystemHinterlaesstNichts) {
+    // A file system of 1 MiB: the first backup fits, the second cannot.
+    TempOrdner klein;
+    if (::mount("tmpfs", klein.pfad().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=1m,mode=0700") != 0)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << std::strerror(errno)
+                     << "); this test needs to run as root";
+    struct Aushaengen {
+        const fs::path& ort;
+        ~Aushaengen() { ::umount2(ort.c_str(), MNT_DETACH); }
+    } aushaengen{klein.pfad()};
+
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(2, 256u << 10);
+    o.backups[1].groesse = 3u << 20;
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    app->einstellungen().setzen("backupZiel", klein.pfad().string());
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+
+    EXPECT_EQ(art(), "fehler");
+    EXPECT_FALSE(text().empty()) << "the system's description of the failure";
+    EXPECT_FALSE(app->hintergrund().holtGerade());
+    EXPECT_TRUE(geholt().contains("1"));
+    EXPECT_FALSE(geholt().contains("2")) << "a backup that did not fit was recorded";
+    ASSERT_EQ(cloud.abgeholt().size(), 1u);
+    std::vector<fs::path> dort;
+    for (const auto& e : fs::directory_iterator(klein.pfad()))
+        dort.push_back(e.path());
+    ASSERT_EQ(dort.size(), 1u) << "a partial or temporary file was left behind";
+    EXPECT_EQ(cloud.abgeholt()[0]["pfad"], dort[0].string());
+    EXPECT_EQ(fs::file_size(dort[0]), 256u << 10);
 }
 
 // A second `starten` replaces the timers and a first run that is still
