@@ -168,7 +168,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
             g_checksum_update(s, teil.data(), static_cast<gssize>(teil.size()));
         };
         try {
-            download = co_await netz.laden(adresse, kopf, datei->pfad(), hashen);
+            download = co_await netz.laden(adresse, kopf, datei->pfad(), hashen, 60.0);
         } catch (const std::exception& e) {
             fehler = e.what();
         }
