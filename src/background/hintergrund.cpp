@@ -96,17 +96,13 @@ void verschieben(const std::string& von, const std::string& nach) {
     throw std::runtime_error(std::strerror(errno));
 }
 
+bool gueltig(const std::string& adresse) {
+    return g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr);
+}
+
 bool existiert(const std::string& pfad) {
     struct stat st {};
     return ::lstat(pfad.c_str(), &st) == 0;
-}
-
-Kopfzeilen anmeldeKopf(const std::string& kennung) {
-    return {{"Authorization", kennung}};
-}
-
-Json bericht(const std::string& geraet, const std::string& pfad) {
-    return Json{{"geraet", geraet}, {"pfad", pfad}};
 }
 
 } // namespace
@@ -122,8 +118,11 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
     std::error_code fehlerCode;
     if (!fs::is_directory(*ziel, fehlerCode))
         co_return status(backupstatus::zielFehlt(ziel->string()));
-    const std::string listenAdresse = api() + "/backups";
-    if (!g_uri_is_valid(listenAdresse.c_str(), G_URI_FLAGS_NONE, nullptr)) co_return;
+    // The address and the credentials are taken together, once: should
+    // another cloud become the active one during the run, its server must
+    // not receive this cloud's credentials.
+    ServerApp server(app_.netz(), api(), *kennung);
+    if (!gueltig(server.backupsAdresse())) co_return;
 
     holtGerade_ = true;
     status(backupstatus::laeuft());
@@ -133,12 +132,9 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         ~Ende() { flag = false; }
     } ende{holtGerade_};
 
-    Netz& netz = app_.netz();
-    const Kopfzeilen kopf = anmeldeKopf(*kennung);
     std::optional<Antwort> listenAntwort;
     try {
-        listenAntwort =
-            co_await netz.anfrage(listenAdresse, "GET", std::nullopt, std::nullopt, kopf, 30.0);
+        listenAntwort = co_await server.backups();
     } catch (const std::exception&) {
     }
     if (!listenAntwort) co_return status(backupstatus::nichtErreichbar(app_.englisch()));
@@ -150,8 +146,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
     std::size_t neu = 0;
     for (const auto& backup : neue) {
         status(backupstatus::fortschritt(neu, neue.size()));
-        const std::string adresse = backupAdresse(api(), backup.id, "laden");
-        if (!g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr)) continue;
+        if (!gueltig(server.backupAdresse(backup.id))) continue;
 
         std::unique_ptr<Zwischendatei> datei;
         try {
@@ -168,7 +163,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
             g_checksum_update(s, teil.data(), static_cast<gssize>(teil.size()));
         };
         try {
-            download = co_await netz.laden(adresse, kopf, datei->pfad(), hashen, 60.0);
+            download = co_await server.laden(backup.id, datei->pfad(), hashen);
         } catch (const std::exception& e) {
             fehler = e.what();
         }
@@ -204,12 +199,10 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         index().setzen("geholt", geholt);
         index().speichern();
 
-        const std::string berichtAdresse = backupAdresse(api(), backup.id, "abgeholt");
-        if (g_uri_is_valid(berichtAdresse.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+        if (gueltig(server.abgeholtAdresse(backup.id))) {
             std::string geraet = co_await rechnerName();
             try {
-                co_await netz.anfrage(berichtAdresse, "POST", bericht(geraet, zielPfad),
-                                      std::nullopt, kopf, 10.0);
+                co_await server.abgeholt(backup.id, geraet, zielPfad);
             } catch (const std::exception&) {
             }
         }
@@ -232,13 +225,12 @@ Aufgabe<void> Hintergrund::benachrichtigungenHolen() {
     const auto kennung = this->kennung();
     if (!kennung) co_return;
     const auto marke = meldungsMarke(einstellungen.werte());
-    const std::string adresse = api() + "/benachrichtigungen?seit=" + std::to_string(marke.seit);
-    if (!g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr)) co_return;
+    ServerApp server(app_.netz(), api(), *kennung);
+    if (!gueltig(server.benachrichtigungenAdresse(marke.seit))) co_return;
 
     std::optional<Antwort> antwort;
     try {
-        antwort = co_await app_.netz().anfrage(adresse, "GET", std::nullopt, std::nullopt,
-                                               anmeldeKopf(*kennung), 10.0);
+        antwort = co_await server.benachrichtigungen(marke.seit);
     } catch (const std::exception&) {
     }
     if (!antwort) co_return;

@@ -194,6 +194,26 @@ TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
     }
 }
 
+// A run keeps the address it began with: another cloud that becomes the
+// active one meanwhile never receives the first cloud's credentials.
+TEST_F(Backups, WechselWaehrendDesLaufsSchicktDieZugangsdatenNichtWeiter) {
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(2, 1u << 20);
+    ts::Teststand cloud(o), andere(o);
+    einrichten(cloud);
+    cloud.stoerungen().langsam = 20ms; // the downloads take a moment
+    app->hintergrund().backupsHolenStarten(true);
+    ASSERT_TRUE(warteBis([&] { return !cloud.anfragenAn("/api/backups/1/laden").empty(); }));
+    app->einstellungen().setzen("adresse", andere.basis());
+    ASSERT_TRUE(warteBis([&] { return !app->hintergrund().holtGerade(); }, 30s));
+
+    for (const auto& a : andere.anfragen())
+        ADD_FAILURE() << "the other cloud received " << a.methode << " " << a.pfad;
+    EXPECT_EQ(art(), "ok");
+    EXPECT_EQ(text(), "2");
+    EXPECT_EQ(cloud.abgeholt().size(), 2u);
+}
+
 TEST_F(Backups, VollesDateisystemHinterlaesstNichts) {
     // A file system of 1 MiB: the first backup fits, the second cannot.
     TempOrdner klein;
