@@ -4,6 +4,7 @@
 #include "app/rechner.h"
 #include "background/backups_kern.h"
 #include "background/meldungen_kern.h"
+#include "background/sha256.h"
 #include "bridge/bruecke.h"
 #include "net/netzfehler.h"
 #include "net/serverapp.h"
@@ -149,19 +150,18 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         if (!gueltig(server.backupAdresse(backup.id))) continue;
 
         std::unique_ptr<Zwischendatei> datei;
+        // Hashed while the body streams in, so the file is read once; it is
+        // still verified before it is placed.
+        std::optional<Sha256> summe;
         try {
             datei = std::make_unique<Zwischendatei>(*ziel);
+            summe.emplace();
         } catch (const std::exception& e) {
             co_return status(backupstatus::fehler(e.what()));
         }
         std::optional<Download> download;
         std::string fehler;
-        // Hashed while the body streams in, so the file is read once; it is
-        // still verified before it is placed.
-        GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
-        auto hashen = [s = summe.get()](std::span<const std::uint8_t> teil) {
-            g_checksum_update(s, teil.data(), static_cast<gssize>(teil.size()));
-        };
+        auto hashen = [s = &*summe](std::span<const std::uint8_t> teil) { s->hinzufuegen(teil); };
         try {
             download = co_await server.laden(backup.id, datei->pfad(), hashen);
         } catch (const std::exception& e) {
@@ -174,7 +174,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         }
 
         if (auto erwartet = erwartetePruefsumme(backup.eintrag)) {
-            if (!pruefsummeStimmt(*erwartet, g_checksum_get_string(summe.get()))) {
+            if (!pruefsummeStimmt(*erwartet, summe->hex())) {
                 status(backupstatus::pruefsummeFalsch(backup.id, app_.englisch()));
                 continue;
             }
