@@ -21,6 +21,7 @@
 // No display is opened: the fetcher must work without the window.
 #include "app/app.h"
 #include "background/hintergrund.h"
+#include "background/sha256.h"
 #include "base/gobj.h"
 #include "net/serverapp.h"
 #include "net/vertrauen.h"
@@ -401,17 +402,18 @@ Holwert fetcherlauf(const Teststand& cloud, const fs::path& ordner, std::uint64_
     return h;
 }
 
-// SHA-256 of a file the way the fetcher makes it: 4 MiB reads, GChecksum.
+// SHA-256 of a file with the fetcher's hashing (4 MiB reads here; the
+// fetcher feeds it the pieces as they arrive).
 std::string dateiSumme(const std::string& pfad) {
     int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) scheitern(pfad + ": " + std::strerror(errno));
-    GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
-    std::vector<guchar> puffer(4u << 20);
+    kiv::Sha256 summe;
+    std::vector<std::uint8_t> puffer(4u << 20);
     ssize_t n;
     while ((n = ::read(fd, puffer.data(), puffer.size())) > 0)
-        g_checksum_update(summe.get(), puffer.data(), n);
+        summe.hinzufuegen({puffer.data(), static_cast<std::size_t>(n)});
     ::close(fd);
-    return g_checksum_get_string(summe.get());
+    return summe.hex();
 }
 
 struct Teile {
@@ -458,7 +460,7 @@ Aufgabe<std::uint64_t> nurLesen(SoupSession* sitzung, std::string url) {
 }
 
 // Where the fetcher's time goes: its download step (Netz::laden into a file)
-// and its hashing step (the same reads and GChecksum, in this thread), each
+// and its hashing step (4 MiB reads into the same SHA-256, in this thread), each
 // on its own; and the download once more into tmpfs, where no disk and no
 // fsync are involved, to tell the network side from the file system's.
 Teile teile(const Teststand& cloud,

@@ -4,6 +4,7 @@
 #include "app/rechner.h"
 #include "background/backups_kern.h"
 #include "background/meldungen_kern.h"
+#include "background/sha256.h"
 #include "bridge/bruecke.h"
 #include "net/netzfehler.h"
 #include "net/serverapp.h"
@@ -96,17 +97,13 @@ void verschieben(const std::string& von, const std::string& nach) {
     throw std::runtime_error(std::strerror(errno));
 }
 
+bool gueltig(const std::string& adresse) {
+    return g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr);
+}
+
 bool existiert(const std::string& pfad) {
     struct stat st {};
     return ::lstat(pfad.c_str(), &st) == 0;
-}
-
-Kopfzeilen anmeldeKopf(const std::string& kennung) {
-    return {{"Authorization", kennung}};
-}
-
-Json bericht(const std::string& geraet, const std::string& pfad) {
-    return Json{{"geraet", geraet}, {"pfad", pfad}};
 }
 
 } // namespace
@@ -122,8 +119,11 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
     std::error_code fehlerCode;
     if (!fs::is_directory(*ziel, fehlerCode))
         co_return status(backupstatus::zielFehlt(ziel->string()));
-    const std::string listenAdresse = api() + "/backups";
-    if (!g_uri_is_valid(listenAdresse.c_str(), G_URI_FLAGS_NONE, nullptr)) co_return;
+    // The address and the credentials are taken together, once: should
+    // another cloud become the active one during the run, its server must
+    // not receive this cloud's credentials.
+    ServerApp server(app_.netz(), api(), *kennung);
+    if (!gueltig(server.backupsAdresse())) co_return;
 
     holtGerade_ = true;
     status(backupstatus::laeuft());
@@ -133,12 +133,9 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         ~Ende() { flag = false; }
     } ende{holtGerade_};
 
-    Netz& netz = app_.netz();
-    const Kopfzeilen kopf = anmeldeKopf(*kennung);
     std::optional<Antwort> listenAntwort;
     try {
-        listenAntwort =
-            co_await netz.anfrage(listenAdresse, "GET", std::nullopt, std::nullopt, kopf, 30.0);
+        listenAntwort = co_await server.backups();
     } catch (const std::exception&) {
     }
     if (!listenAntwort) co_return status(backupstatus::nichtErreichbar(app_.englisch()));
@@ -150,25 +147,23 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
     std::size_t neu = 0;
     for (const auto& backup : neue) {
         status(backupstatus::fortschritt(neu, neue.size()));
-        const std::string adresse = backupAdresse(api(), backup.id, "laden");
-        if (!g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr)) continue;
+        if (!gueltig(server.backupAdresse(backup.id))) continue;
 
         std::unique_ptr<Zwischendatei> datei;
+        // Hashed while the body streams in, so the file is read once; it is
+        // still verified before it is placed.
+        std::optional<Sha256> summe;
         try {
             datei = std::make_unique<Zwischendatei>(*ziel);
+            summe.emplace();
         } catch (const std::exception& e) {
             co_return status(backupstatus::fehler(e.what()));
         }
         std::optional<Download> download;
         std::string fehler;
-        // Hashed while the body streams in, so the file is read once; it is
-        // still verified before it is placed.
-        GEigen<GChecksum> summe(g_checksum_new(G_CHECKSUM_SHA256));
-        auto hashen = [s = summe.get()](std::span<const std::uint8_t> teil) {
-            g_checksum_update(s, teil.data(), static_cast<gssize>(teil.size()));
-        };
+        auto hashen = [s = &*summe](std::span<const std::uint8_t> teil) { s->hinzufuegen(teil); };
         try {
-            download = co_await netz.laden(adresse, kopf, datei->pfad(), hashen);
+            download = co_await server.laden(backup.id, datei->pfad(), hashen);
         } catch (const std::exception& e) {
             fehler = e.what();
         }
@@ -179,7 +174,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         }
 
         if (auto erwartet = erwartetePruefsumme(backup.eintrag)) {
-            if (!pruefsummeStimmt(*erwartet, g_checksum_get_string(summe.get()))) {
+            if (!pruefsummeStimmt(*erwartet, summe->hex())) {
                 status(backupstatus::pruefsummeFalsch(backup.id, app_.englisch()));
                 continue;
             }
@@ -204,12 +199,10 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         index().setzen("geholt", geholt);
         index().speichern();
 
-        const std::string berichtAdresse = backupAdresse(api(), backup.id, "abgeholt");
-        if (g_uri_is_valid(berichtAdresse.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+        if (gueltig(server.abgeholtAdresse(backup.id))) {
             std::string geraet = co_await rechnerName();
             try {
-                co_await netz.anfrage(berichtAdresse, "POST", bericht(geraet, zielPfad),
-                                      std::nullopt, kopf, 10.0);
+                co_await server.abgeholt(backup.id, geraet, zielPfad);
             } catch (const std::exception&) {
             }
         }
@@ -232,13 +225,12 @@ Aufgabe<void> Hintergrund::benachrichtigungenHolen() {
     const auto kennung = this->kennung();
     if (!kennung) co_return;
     const auto marke = meldungsMarke(einstellungen.werte());
-    const std::string adresse = api() + "/benachrichtigungen?seit=" + std::to_string(marke.seit);
-    if (!g_uri_is_valid(adresse.c_str(), G_URI_FLAGS_NONE, nullptr)) co_return;
+    ServerApp server(app_.netz(), api(), *kennung);
+    if (!gueltig(server.benachrichtigungenAdresse(marke.seit))) co_return;
 
     std::optional<Antwort> antwort;
     try {
-        antwort = co_await app_.netz().anfrage(adresse, "GET", std::nullopt, std::nullopt,
-                                               anmeldeKopf(*kennung), 10.0);
+        antwort = co_await server.benachrichtigungen(marke.seit);
     } catch (const std::exception&) {
     }
     if (!antwort) co_return;
@@ -265,36 +257,60 @@ Hintergrund::~Hintergrund() {
 }
 
 void Hintergrund::uhrenAnhalten() {
-    for (guint* uhr : {&meldungsTakt_, &backupTakt_})
-        if (*uhr) g_source_remove(std::exchange(*uhr, 0));
+    for (GSource** uhr : {&meldungsTakt_, &backupTakt_, &ersterLauf_}) {
+        if (!*uhr) continue;
+        g_source_destroy(*uhr);
+        g_source_unref(std::exchange(*uhr, nullptr));
+    }
 }
 
-Aufgabe<void> Hintergrund::ersterLauf(std::chrono::milliseconds warten) {
-    co_await schlafen(warten);
+Aufgabe<void> Hintergrund::ersterLauf() {
     co_await benachrichtigungenHolen();
     co_await backupsHolen(false);
 }
 
+namespace {
+
+// On the thread-default context, where the tasks that a tick starts wait
+// as well (the global default one only in the running program).
+GSource* uhrStellen(std::chrono::milliseconds takt, GSourceFunc wecken, Hintergrund* h) {
+    GSource* uhr = g_timeout_source_new(static_cast<guint>(takt.count()));
+    g_source_set_callback(uhr, wecken, h, nullptr);
+    g_source_attach(uhr, g_main_context_get_thread_default());
+    return uhr;
+}
+
+} // namespace
+
 void Hintergrund::starten(Takt takt) {
     uhrenAnhalten();
     // Each tick starts a task of its own; a tick never waits for the last.
-    meldungsTakt_ = g_timeout_add(
-        static_cast<guint>(takt.meldungen.count()),
+    meldungsTakt_ = uhrStellen(
+        takt.meldungen,
         [](gpointer d) -> gboolean {
             auto* h = static_cast<Hintergrund*>(d);
             h->laeufe_.starten(h->benachrichtigungenHolen());
             return G_SOURCE_CONTINUE;
         },
         this);
-    backupTakt_ = g_timeout_add(
-        static_cast<guint>(takt.backups.count()),
+    backupTakt_ = uhrStellen(
+        takt.backups,
         [](gpointer d) -> gboolean {
             auto* h = static_cast<Hintergrund*>(d);
             h->laeufe_.starten(h->backupsHolen(false));
             return G_SOURCE_CONTINUE;
         },
         this);
-    laeufe_.starten(ersterLauf(takt.erstes));
+    // A timer rather than a task that sleeps, so that a second call can
+    // take back a first run that has not begun yet.
+    ersterLauf_ = uhrStellen(
+        takt.erstes,
+        [](gpointer d) -> gboolean {
+            auto* h = static_cast<Hintergrund*>(d);
+            h->laeufe_.starten(h->ersterLauf());
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 } // namespace kiv

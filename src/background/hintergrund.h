@@ -53,7 +53,9 @@ public:
 
     // The timers: a poll every `takt.meldungen`, a backup run every
     // `takt.backups`, and both once `takt.erstes` after the start. A second
-    // call replaces the timers, it never doubles them.
+    // call replaces the timers and a first run still pending, it never
+    // doubles them. They run on the thread-default main context, like the
+    // tasks they start.
     struct Takt {
         std::chrono::milliseconds meldungen{45000}, backups{900000}, erstes{8000};
     };
@@ -61,15 +63,17 @@ public:
     void starten() { starten(Takt{}); }
 
 private:
-    Aufgabe<void> ersterLauf(std::chrono::milliseconds warten);
+    Aufgabe<void> ersterLauf();
     void uhrenAnhalten();
 
     App& app_;
     bool holtGerade_ = false;
     Json backupStatus_ = Json::object();
     std::unique_ptr<Speicher> index_;
-    guint meldungsTakt_ = 0, backupTakt_ = 0;
-    Aufgabengruppe laeufe_; // declared last: its tasks go before the rest
+    GSource* meldungsTakt_ = nullptr;
+    GSource* backupTakt_ = nullptr;
+    GSource* ersterLauf_ = nullptr; // one shot, until it has fired
+    Aufgabengruppe laeufe_;         // declared last: its tasks go before the rest
 };
 
 } // namespace kiv

@@ -277,7 +277,8 @@ Aufgabe<Antwort> Netz::anfrage(std::string url, std::string methode, std::option
 }
 
 Aufgabe<Download> Netz::laden(std::string url, Kopfzeilen kopf, std::string ziel,
-                              std::function<void(std::span<const std::uint8_t>)> stueck) {
+                              std::function<void(std::span<const std::uint8_t>)> stueck,
+                              double zeit) {
     const bool englisch = optionen_.englisch();
     auto nachricht = nachrichtBauen(url, "GET");
     auto* kopfzeilen = soup_message_get_request_headers(nachricht);
@@ -285,7 +286,7 @@ Aufgabe<Download> Netz::laden(std::string url, Kopfzeilen kopf, std::string ziel
         soup_message_headers_replace(kopfzeilen, name.c_str(), wert.c_str());
 
     auto& s = ladeSitzung();
-    Waechter w(s.leerlauf, s.gesamt);
+    Waechter w(std::min(zeit, s.leerlauf), s.gesamt);
     auto strom = co_await senden(s.soup, nachricht, w, englisch);
     peerGesehen(*this, nachricht);
 

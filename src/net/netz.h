@@ -66,9 +66,12 @@ public:
 
     // A download on the download session, streamed into `ziel` (created or
     // replaced) and handed piece by piece to `stueck` as it arrives. Only a
-    // 200 answer is written; other answers leave the file untouched.
+    // 200 answer is written; other answers leave the file untouched. `zeit`
+    // is the request's idle limit in seconds; the whole transfer is bounded
+    // by the download session's limit.
     Aufgabe<Download> laden(std::string url, Kopfzeilen kopf, std::string ziel,
-                            std::function<void(std::span<const std::uint8_t>)> stueck = {});
+                            std::function<void(std::span<const std::uint8_t>)> stueck = {},
+                            double zeit = 60.0);
 
     // Certificate trust.
     std::optional<std::string> vertraut(const std::string& schluessel);

@@ -6,6 +6,10 @@
 #include "hilfen.h"
 #include "teststand/teststand.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 namespace kiv::test {
 namespace {
 
@@ -188,6 +192,116 @@ TEST_F(Backups, ServerNamenVerlassenDenOrdnerNie) {
         EXPECT_TRUE(pfad.starts_with("a/b/")) << pfad;
         EXPECT_NE(fs::path(pfad).filename().string()[0], '.') << pfad;
     }
+}
+
+// A run keeps the address it began with: another cloud that becomes the
+// active one meanwhile never receives the first cloud's credentials.
+TEST_F(Backups, WechselWaehrendDesLaufsSchicktDieZugangsdatenNichtWeiter) {
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(2, 1u << 20);
+    ts::Teststand cloud(o), andere(o);
+    einrichten(cloud);
+    cloud.stoerungen().langsam = 20ms; // the downloads take a moment
+    app->hintergrund().backupsHolenStarten(true);
+    ASSERT_TRUE(warteBis([&] { return !cloud.anfragenAn("/api/backups/1/laden").empty(); }));
+    app->einstellungen().setzen("adresse", andere.basis());
+    ASSERT_TRUE(warteBis([&] { return !app->hintergrund().holtGerade(); }, 30s));
+
+    for (const auto& a : andere.anfragen())
+        ADD_FAILURE() << "the other cloud received " << a.methode << " " << a.pfad;
+    EXPECT_EQ(art(), "ok");
+    EXPECT_EQ(text(), "2");
+    EXPECT_EQ(cloud.abgeholt().size(), 2u);
+}
+
+TEST_F(Backups, VollesDateisystemHinterlaesstNichts) {
+    // A file system of 1 MiB: the first backup fits, the second cannot.
+    TempOrdner klein;
+    if (::mount("tmpfs", klein.pfad().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=1m,mode=0700") != 0)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << std::strerror(errno)
+                     << "); this test needs to run as root";
+    struct Aushaengen {
+        const fs::path& ort;
+        ~Aushaengen() { ::umount2(ort.c_str(), MNT_DETACH); }
+    } aushaengen{klein.pfad()};
+
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(2, 256u << 10);
+    o.backups[1].groesse = 3u << 20;
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    app->einstellungen().setzen("backupZiel", klein.pfad().string());
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+
+    EXPECT_EQ(art(), "fehler");
+    EXPECT_FALSE(text().empty()) << "the system's description of the failure";
+    EXPECT_FALSE(app->hintergrund().holtGerade());
+    EXPECT_TRUE(geholt().contains("1"));
+    EXPECT_FALSE(geholt().contains("2")) << "a backup that did not fit was recorded";
+    ASSERT_EQ(cloud.abgeholt().size(), 1u);
+    std::vector<fs::path> dort;
+    for (const auto& e : fs::directory_iterator(klein.pfad()))
+        dort.push_back(e.path());
+    ASSERT_EQ(dort.size(), 1u) << "a partial or temporary file was left behind";
+    EXPECT_EQ(cloud.abgeholt()[0]["pfad"], dort[0].string());
+    EXPECT_EQ(fs::file_size(dort[0]), 256u << 10);
+}
+
+// A second `starten` replaces the timers and a first run that is still
+// pending. Counted against a timer of the test's own at the same pace, so
+// that a machine under load slows both alike.
+TEST_F(Backups, ZweimalStartenVerdoppeltKeineUhr) {
+    ts::Teststand cloud;
+    einrichten(cloud);
+    app->einstellungen().setzen("backupsHolen", true);
+    app->einstellungen().setzen("letzteMeldung", 0);
+    auto& hintergrund = app->hintergrund();
+    auto meldungen = [&] { return cloud.anfragenAn("/api/benachrichtigungen").size(); };
+    auto listen = [&] { return cloud.anfragenAn("/api/backups").size(); };
+    using std::chrono::hours;
+
+    // The first run: one poll and, after it, one backup run.
+    const Hintergrund::Takt nurErster{hours(1), hours(1), 100ms};
+    hintergrund.starten(nurErster);
+    hintergrund.starten(nurErster);
+    ASSERT_TRUE(warteBis([&] { return listen() >= 1; }));
+    // Room for a second first run to show.
+    warteBis([] { return false; }, 500ms);
+    EXPECT_EQ(meldungen(), 1u);
+    EXPECT_EQ(listen(), 1u);
+    ASSERT_EQ(cloud.anfragen().size(), 2u);
+    EXPECT_EQ(cloud.anfragen()[0].pfad, "/api/benachrichtigungen") << "the poll comes first";
+    EXPECT_EQ(art(), "ok");
+
+    // The repeating timers, started again half a pace later: two sets would
+    // tick between each other's ticks.
+    constexpr auto takt = 200ms;
+    const Hintergrund::Takt schnell{takt, takt, hours(1)};
+    hintergrund.starten(schnell);
+    warteBis([] { return false; }, takt / 2);
+    hintergrund.starten(schnell);
+    cloud.anfragenLeeren();
+    std::size_t ticks = 0;
+    GSource* uhr = g_timeout_source_new(static_cast<guint>(takt.count()));
+    g_source_set_callback(
+        uhr,
+        [](gpointer d) -> gboolean {
+            ++*static_cast<std::size_t*>(d);
+            return G_SOURCE_CONTINUE;
+        },
+        &ticks, nullptr);
+    g_source_attach(uhr, g_main_context_get_thread_default());
+    warteBis([&] { return ticks >= 10; }, 60s);
+    g_source_destroy(uhr);
+    g_source_unref(uhr);
+
+    EXPECT_GE(meldungen(), 3u) << "the poll timer does not tick";
+    EXPECT_GE(listen(), 3u) << "the backup timer does not tick";
+    // One set of timers gives about one request per tick of the test's
+    // timer, two sets about two.
+    EXPECT_LE(meldungen(), ticks + 3) << ticks << " ticks";
+    EXPECT_LE(listen(), ticks + 3) << ticks << " ticks";
 }
 
 // The folder chooser of "backup.ziel", answered as a user would.

@@ -6,6 +6,8 @@
 #include "bridge/bruecke.h"
 #include "teststand/teststand.h"
 
+#include <regex>
+
 namespace kiv::test {
 namespace {
 
@@ -113,6 +115,62 @@ TEST_F(BrueckeAnsicht, AdressePruefenUndZertifikatVertrauen) {
     EXPECT_EQ(a[2], Json::parse(R"({"id":3,"ok":true,"d":null})"));
     EXPECT_EQ(a[3]["d"]["ok"], true) << a[3];
     EXPECT_EQ(a[3]["d"]["basis"], cloud.basis());
+}
+
+// A backup run started by the interface reports every status to it as a
+// "backups" event, in the order the run sets them; the start payload then
+// carries the last one to a page that missed it.
+TEST_F(BrueckeAnsicht, BackupStatusKommtInDerReihenfolgeDesLaufsAn) {
+    teststand::Optionen o;
+    o.backups = teststand::beispielBackups(2, 1000);
+    teststand::Teststand cloud(o);
+    cloud.stoerungen().status["/api/backups/1/laden"] = 404;
+    TempOrdner ziel;
+    auto zugang = cloud.zugangAusstellen();
+    app->einstellungen().setzen("adresse", cloud.basis());
+    app->einstellungen().setzen("backupZiel", ziel.pfad().string());
+    app->zugang().ersetzen(Json{{"benutzer", zugang.login}, {"appPasswort", zugang.passwort}});
+
+    senden(Json(R"({"id":1,"m":"start"})"));
+    ASSERT_TRUE(warteAufAntworten(1));
+    senden(Json(R"({"id":2,"m":"backup.holen"})"));
+    ASSERT_TRUE(warteAufAntworten(2));
+    EXPECT_EQ(antworten()[1], Json::parse(R"({"id":2,"ok":true,"d":null})"));
+    auto backups = [&] {
+        return seite(R"(ereignisse.filter(e => e[0] === "backups").map(e => e[1]))")
+            .value_or(Json::array());
+    };
+    ASSERT_TRUE(warteBis(
+        [&] {
+            Json b = backups();
+            return !b.empty() && b.back().value("art", "") == "ok";
+        },
+        60s))
+        << backups();
+
+    // The first download answers 404, the second succeeds.
+    struct Erwartet {
+        std::string art, text;
+        int anzahl;
+    };
+    const std::vector<Erwartet> erwartet = {
+        {"laeuft", "", 0},    {"laeuft", "1/2", 0}, {"fehler", "HTTP 404", 0},
+        {"laeuft", "1/2", 0}, {"ok", "1", 1},
+    };
+    const Json b = backups();
+    ASSERT_EQ(b.size(), erwartet.size()) << b;
+    const std::regex isoZeit(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
+    for (std::size_t i = 0; i < erwartet.size(); ++i) {
+        EXPECT_EQ(b[i]["art"], erwartet[i].art) << i << ": " << b[i];
+        EXPECT_EQ(b[i]["text"], erwartet[i].text) << i << ": " << b[i];
+        EXPECT_EQ(b[i]["anzahl"], erwartet[i].anzahl) << i << ": " << b[i];
+        EXPECT_TRUE(std::regex_match(b[i].value("zeit", ""), isoZeit)) << i << ": " << b[i];
+        EXPECT_EQ(b[i].size(), 4u) << i << ": " << b[i];
+    }
+
+    senden(Json(R"({"id":3,"m":"start"})"));
+    ASSERT_TRUE(warteAufAntworten(3));
+    EXPECT_EQ(antworten()[2]["d"]["backupStatus"], b.back());
 }
 
 // The top page posts window messages and embeds a frame from another host

@@ -23,7 +23,8 @@ std::string fingerabdruckVon(const std::string& pem) {
 }
 
 // The failure of a request that is expected to fail.
-std::optional<NetzFehler> fehlerVon(Aufgabe<Antwort> aufgabe) {
+template <class T>
+std::optional<NetzFehler> fehlerVon(Aufgabe<T> aufgabe) {
     try {
         ausfuehren(std::move(aufgabe));
     } catch (const NetzFehler& f) {
@@ -126,27 +127,52 @@ TEST_F(NetzTest, LeerlaufUndGesamtzeitBegrenzen) {
     o.backups = ts::beispielBackups(1, 8u << 20);
     ts::Teststand cloud(o);
     auto zugang = cloud.zugangAusstellen();
-    Netz::Optionen kurz;
-    kurz.apiLeerlauf = 0.5;
-    kurz.apiGesamt = 1.5;
-    Netz netz(einstellungen, kurz);
-    ServerApp app(netz, cloud.basis() + "/api", zugang.login, zugang.passwort);
-    const std::string url = app.backupAdresse("1");
+    const std::string url = cloud.basis() + "/api/backups/1/laden";
+    const Kopfzeilen kopf = {{"Authorization", basicAnmeldung(zugang.login, zugang.passwort)}};
+    const auto datei = (ordner / "backup.part").string();
 
-    // Idle: the body stops and the connection stays open.
-    cloud.stoerungen().stockenNach = 100000;
-    auto beginn = std::chrono::steady_clock::now();
-    auto still = fehlerVon(netz.anfrage(url, "GET", std::nullopt, std::nullopt, app.kopf()));
-    ASSERT_TRUE(still);
-    EXPECT_EQ(still->code(), urlFehler::zeitUeberschritten) << still->what();
-    EXPECT_LT(std::chrono::steady_clock::now() - beginn, 5s);
-
-    // Whole transfer: data keeps arriving, but too slowly to finish in time.
-    cloud.stoerungen().stockenNach.reset();
-    cloud.stoerungen().langsam = 100ms;
-    auto langsam = fehlerVon(netz.anfrage(url, "GET", std::nullopt, std::nullopt, app.kopf()));
-    ASSERT_TRUE(langsam);
-    EXPECT_EQ(langsam->code(), urlFehler::zeitUeberschritten) << langsam->what();
+    // Each case makes one limit short and leaves the others long, so that
+    // only the limit under test can end the request.
+    struct Fall {
+        const char* name;
+        bool laden;  // Netz::laden on the download session, else anfrage
+        bool stockt; // the body stops and the connection stays open; else
+                     // data keeps arriving, too slowly to finish in time
+    };
+    const std::vector<Fall> faelle = {
+        {"anfrage, idle limit of the session", false, true},
+        {"laden, idle limit of the request", true, true},
+        {"anfrage, whole transfer", false, false},
+        {"laden, whole transfer", true, false},
+    };
+    for (const auto& f : faelle) {
+        Netz::Optionen grenzen;
+        if (f.stockt) {
+            grenzen.apiLeerlauf = 0.5;
+            grenzen.ladeLeerlauf = 30; // the request's 0.5 s must win
+            grenzen.apiGesamt = grenzen.ladeGesamt = 60;
+            cloud.stoerungen().langsam = 0ms;
+            cloud.stoerungen().stockenNach = 100000;
+        } else {
+            grenzen.apiGesamt = grenzen.ladeGesamt = 1.5;
+            cloud.stoerungen().stockenNach.reset();
+            cloud.stoerungen().langsam = 100ms; // 128 pieces: 12.8 s in all
+        }
+        Netz netz(einstellungen, grenzen);
+        auto beginn = std::chrono::steady_clock::now();
+        // A limit that is not applied lets the request finish, or overrun
+        // the 20 s that fehlerVon gives it.
+        auto fehler = f.laden
+                          ? fehlerVon(netz.laden(url, kopf, datei, {}, f.stockt ? 0.5 : 60))
+                          : fehlerVon(netz.anfrage(url, "GET", std::nullopt, std::nullopt, kopf));
+        ASSERT_TRUE(fehler) << f.name;
+        EXPECT_EQ(fehler->code(), urlFehler::zeitUeberschritten)
+            << f.name << ": " << fehler->what();
+        if (f.stockt) {
+            EXPECT_LT(std::chrono::steady_clock::now() - beginn, 8s)
+                << f.name << ": ended by a longer limit";
+        }
+    }
 }
 
 TEST_F(NetzTest, AntwortUeberDerGrenzeScheitert) {
