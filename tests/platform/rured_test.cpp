@@ -308,10 +308,15 @@ TEST_F(Rured, ZweiteRuredWechselnUmbenennenAbmeldenTrennen) {
     EXPECT_EQ(aufruf("rured.umbenennen", {{"id", "weg"}, {"name", "x"}})["fehler"],
               "Diese Rured gibt es nicht mehr.");
 
-    // Signing out forgets A's credentials and starts a new sign-in.
+    // Signing out forgets A's credentials and starts a new sign-in. This
+    // cloud grants every sign-in at once, so the new one may already have
+    // stored fresh credentials by now: only the old password must be gone.
     const auto flowsA = a.anfragenAn("/login/v2").size();
+    const auto altesPasswort = app->zugang().text("appPasswort");
+    ASSERT_FALSE(altesPasswort.empty());
     EXPECT_EQ(aufruf("rured.abmelden")["ok"], true);
-    EXPECT_FALSE(alsObjekt(app->zugaenge().werte(), idA));
+    const Json* danach = alsObjekt(app->zugaenge().werte(), idA);
+    EXPECT_TRUE(!danach || alsText(*danach, "appPasswort") != altesPasswort);
     EXPECT_TRUE(warteBis([&] { return a.anfragenAn("/login/v2").size() > flowsA; }));
 
     // Removing the other cloud leaves the active one.
