@@ -7,6 +7,25 @@
 
 namespace kiv {
 
+namespace {
+// The item's key, and for zooming the keys that reach "+" and "-" without
+// Shift on common layouts and the keypad, as browsers accept them.
+std::vector<const char*> tastenFuer(const Menuepunkt& punkt) {
+    std::vector<const char*> tasten;
+    if (!punkt.taste.empty()) tasten.push_back(punkt.taste.c_str());
+    if (punkt.aktion == "groesser") {
+        tasten.push_back("<Primary>equal");
+        tasten.push_back("<Primary>KP_Add");
+    } else if (punkt.aktion == "kleiner") {
+        tasten.push_back("<Primary>KP_Subtract");
+    } else if (punkt.aktion == "normalGroesse") {
+        tasten.push_back("<Primary>KP_0");
+    }
+    tasten.push_back(nullptr);
+    return tasten;
+}
+} // namespace
+
 Hauptmenue::Hauptmenue(GtkApplication* anwendung,
                        std::function<void(const std::string&)> ausfuehren)
     : anwendung_(anwendung), ausfuehren_(std::move(ausfuehren)) {}
@@ -37,10 +56,8 @@ void Hauptmenue::bauen(bool englisch) {
             }
             const std::string voll = "app." + punkt.aktion;
             g_menu_append(abschnitt.get(), punkt.titel.c_str(), voll.c_str());
-            const char* tasten[] = {punkt.taste.c_str(), nullptr};
-            const char* keine[] = {nullptr};
             gtk_application_set_accels_for_action(anwendung_, voll.c_str(),
-                                                  punkt.taste.empty() ? keine : tasten);
+                                                  tastenFuer(punkt).data());
             if (g_action_map_lookup_action(G_ACTION_MAP(anwendung_), punkt.aktion.c_str()))
                 continue;
             auto aktion = adoptieren(g_simple_action_new(punkt.aktion.c_str(), nullptr));
