@@ -183,6 +183,59 @@ TEST_F(Start, FensterZeigtDieOberflaeche) {
     g_object_unref(app);
 }
 
+// The main menu's top-level titles as the program exports them on the bus
+// (where desktops that show an application's menu read them).
+std::vector<std::string> menueTitel() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const std::string pfad = "/" + std::string(eigeneId) + "/menus/menubar";
+    std::string objekt = pfad;
+    for (auto& z : objekt)
+        if (z == '.') z = '/';
+    GVariantBuilder gruppen;
+    g_variant_builder_init(&gruppen, G_VARIANT_TYPE("au"));
+    g_variant_builder_add(&gruppen, "u", 0u);
+    GVariant* antwort = g_dbus_connection_call_sync(
+        bus, std::string(eigeneId).c_str(), objekt.c_str(), "org.gtk.Menus", "Start",
+        g_variant_new("(au)", &gruppen), G_VARIANT_TYPE("(a(uuaa{sv}))"), G_DBUS_CALL_FLAGS_NONE,
+        -1, nullptr, nullptr);
+    g_object_unref(bus);
+    std::vector<std::string> titel;
+    if (!antwort) return titel;
+    GVariantIter* menues = nullptr;
+    g_variant_get(antwort, "(a(uuaa{sv}))", &menues);
+    guint gruppe = 0, menue = 0;
+    GVariantIter* eintraege = nullptr;
+    while (g_variant_iter_next(menues, "(uuaa{sv})", &gruppe, &menue, &eintraege)) {
+        GVariant* eintrag = nullptr;
+        while ((eintrag = g_variant_iter_next_value(eintraege))) {
+            const char* text = nullptr;
+            if (gruppe == 0 && menue == 0 && g_variant_lookup(eintrag, "label", "&s", &text))
+                titel.emplace_back(text);
+            g_variant_unref(eintrag);
+        }
+        g_variant_iter_free(eintraege);
+    }
+    g_variant_iter_free(menues);
+    g_variant_unref(antwort);
+    return titel;
+}
+
+TEST_F(Start, HauptmenueInDerSpracheDerEinstellungen) {
+    TempOrdner ort;
+    fs::create_directories(ort / "KIV Rured");
+    std::ofstream(ort / "KIV Rured" / "einstellungen.json") << R"({"sprache": "en"})";
+    GSubprocess* app = starten({{"XDG_DATA_HOME", ort.pfad().string()}});
+    std::vector<std::string> titel;
+    warteBis([&] {
+        titel = menueTitel();
+        return !titel.empty();
+    });
+    EXPECT_EQ(titel, (std::vector<std::string>{"KIV Rured", "Edit", "View", "Window", "Help"}));
+    g_subprocess_send_signal(app, SIGTERM);
+    g_subprocess_wait(app, nullptr, nullptr);
+    g_object_unref(app);
+}
+
 TEST_F(Start, BeimAnmeldenNurInDerLeisteBisZumNaechstenStart) {
     GSubprocess* app = starten({}, "--autostart");
     ASSERT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s));
