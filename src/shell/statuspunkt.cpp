@@ -2,6 +2,7 @@
 
 #include "app/konstanten.h"
 
+#include <libayatana-appindicator/app-indicator-enum-types.h>
 #include <libayatana-appindicator/app-indicator.h>
 
 namespace kiv {
@@ -10,6 +11,35 @@ namespace {
 constexpr const char* symbolName = "kiv-rured-menue";
 // A cloud sign and the selector that asks for its text form.
 constexpr const char* textSymbol = "\u2601\uFE0E";
+
+// Without a StatusNotifier host the library falls back to an XEmbed tray
+// icon (GtkStatusIcon). No current desktop shows those, and in this version
+// that path reads freed memory and leaks. Our item therefore stays a pure
+// StatusNotifierItem: without a host it is simply not shown, and the
+// interface learns so through "menueleisteDa".
+GType indikatorTyp() {
+    static GType typ = [] {
+        GTypeQuery eltern;
+        g_type_query(APP_INDICATOR_TYPE, &eltern);
+        return g_type_register_static_simple(
+            APP_INDICATOR_TYPE, "KivIndikator", eltern.class_size,
+            [](gpointer klasse, gpointer) {
+                auto* k = static_cast<AppIndicatorClass*>(klasse);
+                k->fallback = [](AppIndicator*) -> GtkStatusIcon* { return nullptr; };
+                k->unfallback = [](AppIndicator*, GtkStatusIcon*) {};
+            },
+            eltern.instance_size, nullptr, GTypeFlags(0));
+    }();
+    return typ;
+}
+
+const char* kategorie() {
+    GEnumClass* klasse = G_ENUM_CLASS(g_type_class_ref(APP_INDICATOR_TYPE_INDICATOR_CATEGORY));
+    const char* nick =
+        g_enum_get_value(klasse, APP_INDICATOR_CATEGORY_APPLICATION_STATUS)->value_nick;
+    g_type_class_unref(klasse);
+    return nick;
+}
 } // namespace
 
 Statuspunkt::Statuspunkt(const std::filesystem::path& symbolOrdner, Rueckrufe rueckrufe)
@@ -18,11 +48,9 @@ Statuspunkt::Statuspunkt(const std::filesystem::path& symbolOrdner, Rueckrufe ru
     const bool bild =
         std::filesystem::is_regular_file(symbolOrdner / (std::string(symbolName) + ".svg"), fehler);
     const std::string id(eigeneId);
-    indikator_ = bild
-                     ? app_indicator_new_with_path(id.c_str(), symbolName,
-                                                   APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                   symbolOrdner.c_str())
-                     : app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    indikator_ = APP_INDICATOR(g_object_new(
+        indikatorTyp(), "id", id.c_str(), "category", kategorie(), "icon-name",
+        bild ? symbolName : "", "icon-theme-path", bild ? symbolOrdner.c_str() : nullptr, nullptr));
     if (!bild) app_indicator_set_label(indikator_, textSymbol, textSymbol);
     app_indicator_set_title(indikator_, std::string(programmName).c_str());
     g_signal_connect(indikator_, "connection-changed",
