@@ -317,31 +317,21 @@ TEST_F(Ansicht, AbgeloesteLadungMeldetKeinenFehler) {
     ASSERT_TRUE(warteBis([&] { return ereignisseNamens("ruredGeladen").size() == 1; }));
 
     // A load under way (its request sent, no answer yet) ...
-    struct Stand {
-        bool begonnen = false;
-        bool gescheitert = false;
-    } stand;
-    auto begonnen = g_signal_connect(app->rured(), "load-changed",
-                                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, Stand* s) {
-                                         if (e == WEBKIT_LOAD_STARTED) s->begonnen = true;
-                                     }),
-                                     &stand);
-    auto gescheitert = g_signal_connect(
-        app->rured(), "load-failed",
-        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError*, Stand* s) -> gboolean {
-            s->gescheitert = true;
-            return FALSE;
-        }),
-        &stand);
+    std::vector<WebKitLoadEvent> stufen;
+    auto verbindung =
+        g_signal_connect(app->rured(), "load-changed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e,
+                                        std::vector<WebKitLoadEvent>* s) { s->push_back(e); }),
+                         &stufen);
     webkit_web_view_load_uri(app->rured(), (server.basis() + "/haengt").c_str());
-    EXPECT_TRUE(warteBis([&] { return stand.begonnen; }));
+    EXPECT_TRUE(warteBis([&] { return !stufen.empty(); }));
     // ... is replaced by a newer one.
     webkit_web_view_load_uri(app->rured(), (server.basis() + "/zwei").c_str());
     EXPECT_TRUE(warteBis([&] { return ereignisseNamens("ruredGeladen").size() == 2; }));
-    g_signal_handler_disconnect(app->rured(), begonnen);
-    g_signal_handler_disconnect(app->rured(), gescheitert);
+    g_signal_handler_disconnect(app->rured(), verbindung);
     nachlaufen();
-    EXPECT_TRUE(stand.gescheitert) << "nothing was cancelled";
+    ASSERT_GE(stufen.size(), 2u);
+    EXPECT_EQ(stufen[1], WEBKIT_LOAD_FINISHED) << "the first load was not ended before committing";
     EXPECT_TRUE(ereignisseNamens("ruredFehler").empty()) << ereignisse();
     EXPECT_EQ(ereignisseNamens("ruredGeladen").back(),
               Json({{"titel", "Da"}, {"url", server.basis() + "/zwei"}}));
