@@ -8,6 +8,7 @@
 #include "bridge/befehle.h"
 #include "bridge/bruecke.h"
 #include "bridge/schema.h"
+#include "clouds/navigation.h"
 #include "clouds/navigation_kern.h"
 #include "shell/ansichten.h"
 #include "shell/autostart.h"
@@ -53,8 +54,10 @@ App::App(GtkApplication* anwendung, Optionen optionen)
 }
 
 App::~App() {
-    // The bridge listens to the views, which die with the window.
+    // The bridge and the navigation listen to the views, which die with the
+    // window.
     bruecke_.reset();
+    navigation_.reset();
     statuspunkt_.reset();
     hauptmenue_.reset();
     schale_.reset();
@@ -76,6 +79,8 @@ void App::startBeendet() {
     oberflaeche_ = oberflaecheBauen(uiOrdner());
     rured_ = ruredAnsichtBauen(datenOrdner_);
     bruecke_->verbinden(oberflaeche_, rured_);
+    navigation_ = std::make_unique<Navigation>(*this);
+    navigation_->verbinden(oberflaeche_, rured_);
     schale_->bauen(anwendung_, oberflaeche_, rured_);
 
     // 6. The local interface; it announces itself later with "start".

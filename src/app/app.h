@@ -29,6 +29,7 @@ class Mitteilungen;
 class KivFenster;
 class Schale;
 class Hauptmenue;
+class Navigation;
 class Statuspunkt;
 
 class App {
@@ -166,6 +167,7 @@ private:
     WebKitWebView* rured_ = nullptr;       // owned by the window
     std::unique_ptr<Bruecke> bruecke_;
     std::unique_ptr<Befehle> befehle_;
+    std::unique_ptr<Navigation> navigation_;
 };
 
 } // namespace kiv

@@ -71,18 +71,37 @@ private:
     bool abgelaufen_ = false;
 };
 
-// The one place where GLib's and libsoup's errors become URL-loading codes.
-int urlFehlerCode(const GError* e, SoupMessage* nachricht, bool zeitAbgelaufen) {
+std::string akzeptierteSprache() {
+    std::vector<std::string> namen;
+    for (auto* n = g_get_language_names(); *n; ++n)
+        namen.emplace_back(*n);
+    auto tag = ersteSystemSprache(namen);
+    return tag.empty() ? "de" : tag;
+}
+
+int standardPort(GUri* uri) {
+    int port = g_uri_get_port(uri);
+    if (port > 0) return port;
+    return g_ascii_strcasecmp(g_uri_get_scheme(uri), "http") == 0 ? 80 : 443;
+}
+
+struct Pruefstelle {
+    Netz* netz;
+    std::string host;
+    int port;
+};
+
+} // namespace
+
+int urlFehlerCode(const GError* e, GTlsCertificateFlags zertifikat, bool zeitAbgelaufen) {
     if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CANCELLED))
         return zeitAbgelaufen ? urlFehler::zeitUeberschritten : urlFehler::abgebrochen;
     if (e->domain == G_TLS_ERROR) {
         if (e->code == G_TLS_ERROR_CERTIFICATE_REQUIRED) return urlFehler::clientZertifikat;
         if (e->code != G_TLS_ERROR_BAD_CERTIFICATE) return urlFehler::sicherheit;
-        auto flags = nachricht ? soup_message_get_tls_peer_certificate_errors(nachricht)
-                               : GTlsCertificateFlags(0);
-        if (flags & G_TLS_CERTIFICATE_EXPIRED) return urlFehler::zertifikatAbgelaufen;
-        if (flags & G_TLS_CERTIFICATE_NOT_ACTIVATED) return urlFehler::nochNichtGueltig;
-        if (flags & G_TLS_CERTIFICATE_UNKNOWN_CA) return urlFehler::unbekannteWurzel;
+        if (zertifikat & G_TLS_CERTIFICATE_EXPIRED) return urlFehler::zertifikatAbgelaufen;
+        if (zertifikat & G_TLS_CERTIFICATE_NOT_ACTIVATED) return urlFehler::nochNichtGueltig;
+        if (zertifikat & G_TLS_CERTIFICATE_UNKNOWN_CA) return urlFehler::unbekannteWurzel;
         return urlFehler::zertifikatUngueltig;
     }
     if (e->domain == G_RESOLVER_ERROR)
@@ -109,28 +128,6 @@ int urlFehlerCode(const GError* e, SoupMessage* nachricht, bool zeitAbgelaufen) 
     if (e->domain == SOUP_SESSION_ERROR) return urlFehler::schlechteAntwort;
     return urlFehler::keineVerbindung;
 }
-
-std::string akzeptierteSprache() {
-    std::vector<std::string> namen;
-    for (auto* n = g_get_language_names(); *n; ++n)
-        namen.emplace_back(*n);
-    auto tag = ersteSystemSprache(namen);
-    return tag.empty() ? "de" : tag;
-}
-
-int standardPort(GUri* uri) {
-    int port = g_uri_get_port(uri);
-    if (port > 0) return port;
-    return g_ascii_strcasecmp(g_uri_get_scheme(uri), "http") == 0 ? 80 : 443;
-}
-
-struct Pruefstelle {
-    Netz* netz;
-    std::string host;
-    int port;
-};
-
-} // namespace
 
 Netz::Netz(Speicher& einstellungen) : Netz(einstellungen, Optionen{}) {}
 
@@ -210,7 +207,8 @@ Aufgabe<GRef<GInputStream>> senden(SoupSession* sitzung, SoupMessage* nachricht,
     GFehler fehler;
     auto strom = adoptieren(soup_session_send_finish(sitzung, r, fehler.aus()));
     if (fehler) {
-        int code = urlFehlerCode(fehler.get(), nachricht, w.abgelaufen());
+        int code = urlFehlerCode(
+            fehler.get(), soup_message_get_tls_peer_certificate_errors(nachricht), w.abgelaufen());
         throw NetzFehler(code, netzFehlerText(code, englisch));
     }
     w.fortschritt();
@@ -227,7 +225,7 @@ Aufgabe<GEigen<GBytes>> lesen(GInputStream* strom, Waechter& w, bool englisch) {
     GFehler fehler;
     GEigen<GBytes> stueck(g_input_stream_read_bytes_finish(strom, r, fehler.aus()));
     if (fehler) {
-        int code = urlFehlerCode(fehler.get(), nullptr, w.abgelaufen());
+        int code = urlFehlerCode(fehler.get(), {}, w.abgelaufen());
         throw NetzFehler(code, netzFehlerText(code, englisch));
     }
     w.fortschritt();

@@ -35,6 +35,12 @@ struct Download {
     std::uint64_t bytes = 0;   // written to the file
 };
 
+// The one place where GLib's and libsoup's errors become URL-loading codes
+// (net/netzfehler.h). `zertifikat` tells a rejected certificate's faults
+// apart; `zeitAbgelaufen` turns a cancellation into a time-out.
+int urlFehlerCode(const GError* fehler, GTlsCertificateFlags zertifikat = {},
+                  bool zeitAbgelaufen = false);
+
 class Netz {
 public:
     struct Optionen {

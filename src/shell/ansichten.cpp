@@ -43,6 +43,13 @@ constexpr const char* ruredWeiterleitung = R"JS((function () {
   }, true);
 })();)JS";
 
+// Hides the page's window buttons while the window is not in full-window
+// mode; the window-state report to the page (zustandMelden) sets the class.
+constexpr const char* ruredStil =
+    "(function(){var s=document.createElement('style');s.textContent='html.kiv-normal "
+    ".fensterknoepfe{display:none!important}';(document.head||document.documentElement)."
+    "appendChild(s);})();";
+
 void skriptHinzufuegen(WebKitUserContentManager* inhalte, const char* quelle,
                        WebKitUserScriptInjectionTime zeitpunkt, const char* welt) {
     // WebKitUserScript is a boxed type, not a GObject; the manager keeps
@@ -105,8 +112,15 @@ WebKitWebView* ruredAnsichtBauen(const std::filesystem::path& datenOrdner) {
     skriptHinzufuegen(inhalte, ruredShim, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
     skriptHinzufuegen(inhalte, ruredWeiterleitung, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                       ruredWelt);
+    skriptHinzufuegen(inhalte, ruredStil, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr);
     auto einstellungen = adoptieren(einstellungenFuerAnsicht());
+    // The cloud's pages tell our client from a browser by this part.
+    webkit_settings_set_user_agent_with_application_details(einstellungen, "RIVOzuzu-macOS",
+                                                            std::string(programmVersion).c_str());
     webkit_settings_set_javascript_can_open_windows_automatically(einstellungen, TRUE);
+    // Pinch zoom needs no switch in WebKitGTK; swiping through the history
+    // does.
+    webkit_settings_set_enable_back_forward_navigation_gestures(einstellungen, TRUE);
     return ansichtErzeugen(kontext, inhalte, einstellungen);
 }
 

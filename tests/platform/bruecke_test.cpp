@@ -203,7 +203,12 @@ protected:
         ASSERT_TRUE(warteAufAntworten(1));
     }
     std::optional<Json> cloud(const std::string& js) { return skript(app->rured(), js); }
-    Json ereignisse() { return seite("ereignisse").value_or(Json()); }
+    // Without the cloud view's load reports, which the Ansicht suite checks.
+    Json ereignisse() {
+        return seite("ereignisse.filter(function (e) { return e[0] !== 'ruredGeladen' && "
+                     "e[0] !== 'ruredFehler'; })")
+            .value_or(Json());
+    }
 
     Webserver web{[this](const std::string& pfad) { return fensterSeite(pfad, web.port); }};
 };
@@ -225,13 +230,20 @@ TEST_F(FensterNachricht, NurVomObersteRahmenDerAktivenRured) {
 }
 
 TEST_F(FensterNachricht, AndererHostOderKeineRuredWirdIgnoriert) {
+    // The cloud view loads only the active cloud's pages; a page of another
+    // host is there after the active cloud changed under it.
+    const std::string adresse = app->einstellungen().text("adresse");
+    app->einstellungen().setzen("adresse", "http://localhost:" + std::to_string(web.port));
     ASSERT_TRUE(ladenUndWarten(app->rured(), "http://localhost:" + std::to_string(web.port) + "/"));
+    ASSERT_TRUE(warteBis([&] { return cloud("rahmenFertig") == Json(true); }));
+    app->einstellungen().setzen("adresse", adresse);
+    seite("ereignisse = []");
     cloud(R"(fenster({kiv: 'fenster', m: 'einstellungen'}))");
     warteBis([] { return false; }, 300ms);
     EXPECT_EQ(ereignisse(), Json::array()) << "a page of another host was obeyed";
 
-    app->einstellungen().setzen("adresse", std::nullopt);
     ASSERT_TRUE(ladenUndWarten(app->rured(), "http://127.0.0.1:" + std::to_string(web.port) + "/"));
+    app->einstellungen().setzen("adresse", std::nullopt);
     cloud(R"(fenster({kiv: 'fenster', m: 'einstellungen'}))");
     warteBis([] { return false; }, 300ms);
     EXPECT_EQ(ereignisse(), Json::array()) << "obeyed while no cloud is set up";

@@ -61,7 +61,12 @@ protected:
         return seite(pfad).value_or(Json());
     }
 
-    Json ereignisse() { return seite("ereignisse").value_or(Json::array()); }
+    // Without the cloud view's load reports, which the Ansicht suite checks.
+    Json ereignisse() {
+        return seite("ereignisse.filter(function (e) { return e[0] !== 'ruredGeladen' && "
+                     "e[0] !== 'ruredFehler'; })")
+            .value_or(Json::array());
+    }
     std::vector<std::string> ereignisNamen() {
         std::vector<std::string> namen;
         for (const auto& e : ereignisse())
@@ -354,6 +359,8 @@ TEST_F(Rured, CookiesLoeschenNurFuerDenHost) {
     ts::Teststand cloud;
     const std::string andere = "http://localhost:" + std::to_string(cloud.port()) + "/";
     for (const std::string& url : {cloud.basis() + "/", andere}) {
+        // Each in turn the active cloud: the view loads no other pages.
+        app->einstellungen().setzen("adresse", url.substr(0, url.size() - 1));
         ASSERT_TRUE(ladenUndWarten(app->rured(), url));
         skript(app->rured(), "document.cookie = 'sitzung=1; max-age=3600; path=/'");
     }

@@ -100,19 +100,25 @@ TEST_F(Schale, StartetImVollbildUndKehrtZumGemerktenRahmenZurueck) {
 
 TEST_F(Schale, CloudSeiteErfaehrtDenModus) {
     Webserver web([](const std::string&) { return std::string(cloudSeite); });
+    // Only the active cloud's pages load in the cloud view.
+    app->einstellungen().setzen("adresse", web.url(""));
     ASSERT_TRUE(ladenUndWarten(app->rured(), web.url()));
     auto cloud = [&](const std::string& js) { return skript(app->rured(), js); };
+    // A finished page hears the mode at once.
+    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(1); }));
+    EXPECT_EQ(cloud("nachrichten[0]"),
+              Json::parse(R"({"kiv":"fenster-zustand","max":true,"vollbild":true})"));
 
     app->vollbildSetzen(false);
-    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(1); }));
+    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(2); }));
     EXPECT_EQ(cloud("document.documentElement.classList.contains('kiv-normal')"), Json(true));
-    EXPECT_EQ(cloud("nachrichten[0]"),
+    EXPECT_EQ(cloud("nachrichten[1]"),
               Json::parse(R"({"kiv":"fenster-zustand","max":false,"vollbild":false})"));
 
     app->vollbildSetzen(true);
-    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(2); }));
+    ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(3); }));
     EXPECT_EQ(cloud("document.documentElement.classList.contains('kiv-normal')"), Json(false));
-    EXPECT_EQ(cloud("nachrichten[1]"),
+    EXPECT_EQ(cloud("nachrichten[2]"),
               Json::parse(R"({"kiv":"fenster-zustand","max":true,"vollbild":true})"));
 }
 

@@ -1,0 +1,64 @@
+// The behaviour of both web views: what they may load and what goes to the
+// system's default application instead, new-window requests, the cloud
+// view's finished and failed loads and its certificates, crashed web
+// processes, script dialogs and the file chooser. Main thread only.
+#pragma once
+
+#include "base/gobj.h"
+
+#include <set>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace kiv {
+
+class App;
+
+class Navigation {
+public:
+    explicit Navigation(App& app) : app_(app) {}
+    ~Navigation();
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    // Listens to both views; call once, while they exist. Must go before
+    // the views do.
+    void verbinden(WebKitWebView* oberflaeche, WebKitWebView* rured);
+
+    // Hands a URL to the system's default application for its scheme.
+    static void aussenOeffnen(const char* url);
+
+    // Signal handlers; public for the C trampolines in the .cpp.
+    bool richtlinie(WebKitWebView* ansicht, WebKitPolicyDecision* entscheidung,
+                    WebKitPolicyDecisionType typ);
+    void neuesFenster(WebKitWebView* ansicht, WebKitNavigationAction* aktion);
+    void ladeStand(WebKitLoadEvent ereignis);
+    bool ladeFehler(const char* uri, GError* fehler);
+    bool zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifikat,
+                             GTlsCertificateFlags fehler);
+    bool skriptDialog(WebKitScriptDialog* dialog);
+    bool dateiWahl(WebKitFileChooserRequest* anfrage);
+
+private:
+    bool urteilAusfuehren(WebKitPolicyDecision* entscheidung, int urteil, const char* url);
+    void nochmalLaden(const std::string& uri);
+
+    App& app_;
+    WebKitWebView* oberflaeche_ = nullptr;
+    WebKitWebView* rured_ = nullptr;
+    // The cloud view's current load failed: the "finished" that WebKit
+    // sends after every failure is not a page.
+    bool gescheitert_ = false;
+    // How often the current load was tried again after WebKit dropped it.
+    int nochmalVersuche_ = 0;
+    // The faults of a certificate rejected during the current load, for
+    // the failure that follows.
+    GTlsCertificateFlags zertifikatFehler_ = GTlsCertificateFlags(0);
+    // Host and fingerprint of each certificate let into the view: a second
+    // rejection of the same one fails instead of reloading in a loop.
+    std::set<std::string> zugelassen_;
+    // Questions to the cloud page still open when we go.
+    GRef<GCancellable> abbruch_ = adoptieren(g_cancellable_new());
+};
+
+} // namespace kiv

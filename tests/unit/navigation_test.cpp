@@ -1,0 +1,166 @@
+#include "clouds/navigation_kern.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kiv {
+
+void PrintTo(Navigationsurteil u, std::ostream* os) {
+    constexpr const char* namen[] = {"Erlauben", "Abbrechen", "Extern", "InRuredLaden"};
+    *os << namen[static_cast<int>(u)];
+}
+
+namespace {
+
+using enum Navigationsurteil;
+using A = NavigationsArt;
+using R = Rahmen;
+
+constexpr const char* cloud = "https://cloud.example.com";
+
+struct Fall {
+    const char* url;
+    Navigationsurteil erwartet;
+    R rahmen = R::Haupt;
+    A art = A::Link;
+    bool geste = false;
+    const char* adresse = cloud;
+};
+
+// The scheme as the web view reports it: the text before the first ":".
+std::string schemaVon(std::string_view url) {
+    auto ende = url.find(':');
+    return ende == std::string_view::npos ? "" : std::string(url.substr(0, ende));
+}
+
+Navigationsurteil fragen(Ansicht ansicht, const Fall& f, bool neuesFenster) {
+    const std::string schema = schemaVon(f.url);
+    Navigationsfrage frage;
+    frage.ansicht = ansicht;
+    frage.url = f.url;
+    frage.schema = schema;
+    frage.rahmen = f.rahmen;
+    frage.art = f.art;
+    frage.nutzerGeste = f.geste;
+    frage.adresse = f.adresse;
+    frage.neuesFenster = neuesFenster;
+    return navigationEntscheiden(frage);
+}
+
+std::string beschreibung(const Fall& f) {
+    return std::string(f.url) + " rahmen " + std::to_string(static_cast<int>(f.rahmen)) + " art " +
+           std::to_string(static_cast<int>(f.art)) + (f.geste ? " geste" : "") + " adresse " +
+           f.adresse;
+}
+
+TEST(Navigation, LokaleOberflaecheLaedtNurKiv) {
+    const std::vector<Fall> faelle = {
+        {"kiv://app/index.html", Erlauben, R::Unbekannt, A::Sonstige},
+        {"kiv://app/seite.html", Erlauben},
+        {"https://example.org/hilfe", Extern},
+        {"http://example.org/", Extern},
+        {"mailto:hilfe@example.org", Extern},
+        // The interface hands the cloud to the browser too: only the cloud
+        // view shows it.
+        {"https://cloud.example.com/apps/files", Extern},
+        {"tel:+4930123", Abbrechen},
+        {"about:blank", Abbrechen},
+        {"data:text/html,<p>x", Abbrechen},
+        {"blob:kiv://app/1", Abbrechen},
+        {"file:///etc/passwd", Abbrechen},
+        {"javascript:alert(1)", Abbrechen},
+        {"", Abbrechen},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(fragen(Ansicht::Oberflaeche, f, false), f.erwartet) << beschreibung(f);
+}
+
+TEST(Navigation, RuredAnsichtBleibtInDerCloud) {
+    const std::vector<Fall> faelle = {
+        // Inert schemes, whatever the frame and the kind of navigation.
+        {"about:blank", Erlauben},
+        {"blob:https://cloud.example.com/3f1c", Erlauben},
+        {"data:image/png;base64,AAAA", Erlauben, R::Unter, A::Formular},
+        // The cloud itself: the host in any case, any scheme, same port.
+        {"https://cloud.example.com/apps/files", Erlauben},
+        {"https://Cloud.Example.COM/apps/files", Erlauben, R::Unbekannt, A::Formular},
+        {"http://cloud.example.com/login", Erlauben},
+        {"https://cloud.example.com/index.php", Erlauben, R::Haupt, A::VorZurueck},
+        // Another port is another site, and so is a default port written out.
+        {"https://cloud.example.com:8443/", Extern},
+        {"https://cloud.example.com:443/", Extern},
+        {"https://cloud.example.com:8443/", Erlauben, R::Unter, A::Sonstige},
+        {"https://cloud.example.com:8443/x", Erlauben, R::Haupt, A::Link, false,
+         "https://cloud.example.com:8443"},
+        // Other sites: an embedded frame loads; a click or a form inside it,
+        // and every main-frame navigation, goes to the browser.
+        {"https://andere.example/", Extern},
+        {"https://andere.example/", Extern, R::Haupt, A::Sonstige},
+        {"https://andere.example/", Erlauben, R::Unter, A::Sonstige},
+        {"https://andere.example/weiter", Extern, R::Unter, A::Link},
+        {"https://andere.example/senden", Extern, R::Unter, A::Formular},
+        {"https://andere.example/", Extern, R::Unter, A::NeuLaden},
+        {"https://andere.example/", Extern, R::Unter, A::VorZurueck},
+        // Before the response the frame is unknown: "other" waits for it,
+        // everything else is decided as for the main frame.
+        {"https://andere.example/", Erlauben, R::Unbekannt, A::Sonstige},
+        {"http://andere.example/", Erlauben, R::Unbekannt, A::Sonstige},
+        {"https://andere.example/", Extern, R::Unbekannt, A::Link},
+        {"https://andere.example/", Extern, R::Unbekannt, A::NeuLaden},
+        {"https://andere.example/", Extern, R::Unbekannt, A::VorZurueck},
+        // Phone and mail go to the system from a click; without a gesture
+        // an unknown frame (maybe an embedded one) launches nothing.
+        {"tel:+4930123", Extern},
+        {"tel:+4930123", Extern, R::Unbekannt, A::Link},
+        {"mailto:a@example.org", Extern, R::Unbekannt, A::Link},
+        {"tel:+4930123", Extern, R::Unbekannt, A::Sonstige, true},
+        {"tel:+4930123", Abbrechen, R::Unbekannt, A::Sonstige, false},
+        {"mailto:a@example.org", Abbrechen, R::Unbekannt, A::Sonstige, false},
+        {"tel:+4930123", Extern, R::Haupt, A::Sonstige},
+        {"tel:+4930123", Erlauben, R::Unter, A::Sonstige},
+        // Other schemes are dropped.
+        {"kiv://app/index.html", Abbrechen},
+        {"kiv://app/index.html", Abbrechen, R::Unbekannt, A::Sonstige, true},
+        {"file:///etc/passwd", Abbrechen},
+        {"ftp://andere.example/", Abbrechen},
+        {"javascript:alert(1)", Abbrechen},
+        {"", Abbrechen, R::Unter, A::Sonstige},
+        // Without a cloud nothing is the cloud's.
+        {"https://cloud.example.com/", Extern, R::Haupt, A::Link, false, ""},
+        {"https://cloud.example.com/", Extern, R::Haupt, A::Link, false, "kein url"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(fragen(Ansicht::Rured, f, false), f.erwartet) << beschreibung(f);
+}
+
+TEST(Navigation, NeueFensterOeffnenNie) {
+    struct NeuesFenster {
+        Ansicht ansicht;
+        Fall fall;
+    };
+    const std::vector<NeuesFenster> faelle = {
+        {Ansicht::Rured, {"https://cloud.example.com/apps/files", InRuredLaden}},
+        {Ansicht::Rured, {"http://CLOUD.example.com/s/abc", InRuredLaden}},
+        {Ansicht::Rured, {"https://cloud.example.com:8443/", Extern}},
+        {Ansicht::Rured, {"https://andere.example/", Extern}},
+        {Ansicht::Rured, {"mailto:a@example.org", Extern}},
+        {Ansicht::Rured, {"tel:+4930123", Abbrechen}},
+        {Ansicht::Rured, {"about:blank", Abbrechen}},
+        {Ansicht::Rured, {"data:text/html,x", Abbrechen}},
+        {Ansicht::Rured, {"", Abbrechen}},
+        {Ansicht::Rured, {"https://cloud.example.com/", Extern, R::Haupt, A::Link, false, ""}},
+        // Only the cloud view takes its own pages in.
+        {Ansicht::Oberflaeche, {"https://cloud.example.com/apps/files", Extern}},
+        {Ansicht::Oberflaeche, {"https://andere.example/", Extern}},
+        {Ansicht::Oberflaeche, {"tel:+4930123", Abbrechen}},
+        {Ansicht::Oberflaeche, {"kiv://app/index.html", Abbrechen}},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(fragen(f.ansicht, f.fall, true), f.fall.erwartet)
+            << (f.ansicht == Ansicht::Rured ? "rured " : "oberflaeche ") << beschreibung(f.fall);
+}
+
+} // namespace
+} // namespace kiv
