@@ -411,24 +411,27 @@ TEST_F(Tray, MenueZeigtDieCloudsUndWechselt) {
     }));
     EXPECT_EQ(befehl("start")["d"]["menueleisteDa"], true);
 
+    // The address cannot be reached, so the cloud view's load fails and
+    // the status line says so.
+    ASSERT_TRUE(warteBis([&] { return !app->letzterFehler.empty(); }));
     auto menue = tablett.menue();
     std::vector<std::string> texte;
     for (const auto& e : menue)
         texte.push_back(e.art == "separator" ? "-" : e.text);
     const bool englisch = app->englisch();
-    const std::vector<std::string> erwartet = {englisch ? "Open KIV Rured" : "KIV Rured öffnen",
-                                               englisch ? "Reload" : "Neu laden",
-                                               "-",
-                                               (englisch ? "Connected: " : "Verbunden: ") +
-                                                   std::string("eins.example"),
-                                               "-",
-                                               "Eins · eins.example",
-                                               "Zwei · http://zwei.example:8080",
-                                               "-",
-                                               englisch ? "Settings…" : "Einstellungen …",
-                                               englisch ? "Help" : "Hilfe",
-                                               "-",
-                                               englisch ? "Quit KIV Rured" : "KIV Rured beenden"};
+    const std::vector<std::string> erwartet = {
+        englisch ? "Open KIV Rured" : "KIV Rured öffnen",
+        englisch ? "Reload" : "Neu laden",
+        "-",
+        (englisch ? "Not reachable: " : "Nicht erreichbar: ") + std::string("eins.example"),
+        "-",
+        "Eins · eins.example",
+        "Zwei · http://zwei.example:8080",
+        "-",
+        englisch ? "Settings…" : "Einstellungen …",
+        englisch ? "Help" : "Hilfe",
+        "-",
+        englisch ? "Quit KIV Rured" : "KIV Rured beenden"};
     ASSERT_EQ(texte, erwartet);
     EXPECT_FALSE(menue[3].aktiv) << "the status line is not an action";
     EXPECT_TRUE(menue[5].haken);
