@@ -127,6 +127,9 @@ void Rureds::ruredLaden() {
 
 void Rureds::ruredWechseln(const std::string& id) {
     if (id == aktiveId() || !ruredFinden(ruredListe(), id)) return;
+    // A late answer of the cloud being left would count as a foreign page
+    // once the other cloud is active.
+    if (app_.rured()) webkit_web_view_stop_loading(app_.rured());
     aktiveSichern();
     ++app_.flowNummer;
     aktiveSetzen(id);
