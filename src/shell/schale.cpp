@@ -117,8 +117,7 @@ void Schale::schliessen() {
     }
     if (fenster_) fenster_->verbergen();
     // The interface tells the user once where the application went.
-    const auto& hinweis = einstellungen.werte()[std::string(schluessel::hinweisMenueleiste)];
-    if (!(hinweis.is_boolean() && hinweis.get<bool>())) {
+    if (alsBool(einstellungen.werte(), schluessel::hinweisMenueleiste) != true) {
         einstellungen.setzen(std::string(schluessel::hinweisMenueleiste), true);
         try {
             einstellungen.speichern();
