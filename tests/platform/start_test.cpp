@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
@@ -121,6 +123,17 @@ void schliessenKlicken() {
 
 bool beendet(GSubprocess* p, std::chrono::milliseconds grenze) {
     return warteBis([&] { return g_subprocess_get_identifier(p) == nullptr; }, grenze);
+}
+
+// Waits for a launch that only hands over to the running instance. Under
+// the sanitizers GIO's child watch was once seen to miss such a short-lived
+// child, and g_subprocess_wait then never returned; so the process itself
+// is asked whether it is still there.
+void uebergabeAbwarten(GSubprocess* p) {
+    const char* kennung = g_subprocess_get_identifier(p);
+    const pid_t pid = kennung ? static_cast<pid_t>(std::atoi(kennung)) : 0;
+    warteBis([&] { return g_subprocess_get_identifier(p) == nullptr || kill(pid, 0) != 0; });
+    g_object_unref(p);
 }
 
 class Start : public FrischerKontext {};
@@ -246,13 +259,11 @@ TEST_F(Start, BeimAnmeldenNurInDerLeisteBisZumNaechstenStart) {
     EXPECT_NE(g_subprocess_get_identifier(app), nullptr) << "a start at login ended";
 
     // Opening it from the applications menu brings the window.
-    GSubprocess* nochmal = starten();
-    g_subprocess_wait(nochmal, nullptr, nullptr);
+    uebergabeAbwarten(starten());
     EXPECT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
 
     g_subprocess_send_signal(app, SIGTERM);
     g_subprocess_wait(app, nullptr, nullptr);
-    g_object_unref(nochmal);
     g_object_unref(app);
 }
 
@@ -268,9 +279,7 @@ TEST_F(Start, SchliessenBleibtInDerLeisteOderBeendetOhneSie) {
     schliessenKlicken();
     EXPECT_TRUE(warteBis([] { return !fensterSichtbar(); }));
     EXPECT_FALSE(beendet(app, 1s)) << "closing ended the program although it keeps a tray item";
-    GSubprocess* nochmal = starten(umgebung);
-    g_subprocess_wait(nochmal, nullptr, nullptr);
-    g_object_unref(nochmal);
+    uebergabeAbwarten(starten(umgebung));
     EXPECT_TRUE(warteBis([] { return fensterSichtbar(); }))
         << "a second launch did not bring it back";
 
