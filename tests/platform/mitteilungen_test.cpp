@@ -156,9 +156,11 @@ TEST_F(MeldungKlick, NurLinksDerAktivenRuredWerdenGeladen) {
             const char* jetzt = webkit_web_view_get_uri(app.rured());
             EXPECT_EQ(jetzt ? jetzt : "", alt) << f.link;
         } else {
+            // Loaded, not just asked for: the next case compares with it.
             EXPECT_TRUE(warteBis([&] {
                 const char* jetzt = webkit_web_view_get_uri(app.rured());
-                return jetzt && std::string(jetzt) == f.erwartet;
+                return jetzt && std::string(jetzt) == f.erwartet &&
+                       !webkit_web_view_is_loading(app.rured());
             })) << f.link;
         }
     }
