@@ -48,7 +48,9 @@ void Bruecke::verbinden(WebKitWebView* oberflaeche, WebKitWebView* rured) {
 
 void Bruecke::nachrichtAnnehmen(std::string_view text) {
     auto anfrage = anfrageLesen(text);
-    if (!anfrage) return; // the text says: ignored, no reply
+    // A message that is not a request gets no reply: there is no id to
+    // answer under.
+    if (!anfrage) return;
     // Each request runs as its own task, so one that waits for the network
     // does not hold up the next; replies go out in the order they finish.
     anfragen_.starten(bearbeiten(std::move(*anfrage)));
