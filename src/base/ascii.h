@@ -7,11 +7,14 @@
 
 namespace kiv {
 
-inline char klein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char klein(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 inline std::string kleinText(std::string_view text) {
     std::string ergebnis(text);
-    for (char& c : ergebnis) c = klein(c);
+    for (char& c : ergebnis)
+        c = klein(c);
     return ergebnis;
 }
 
