@@ -257,11 +257,8 @@ Hintergrund::~Hintergrund() {
 }
 
 void Hintergrund::uhrenAnhalten() {
-    for (GSource** uhr : {&meldungsTakt_, &backupTakt_, &ersterLauf_}) {
-        if (!*uhr) continue;
-        g_source_destroy(*uhr);
-        g_source_unref(std::exchange(*uhr, nullptr));
-    }
+    for (Uhr* uhr : {&meldungsTakt_, &backupTakt_, &ersterLauf_})
+        uhr->anhalten();
 }
 
 Aufgabe<void> Hintergrund::ersterLauf() {
@@ -269,48 +266,22 @@ Aufgabe<void> Hintergrund::ersterLauf() {
     co_await backupsHolen(false);
 }
 
-namespace {
-
-// On the thread-default context, where the tasks that a tick starts wait
-// as well (the global default one only in the running program).
-GSource* uhrStellen(std::chrono::milliseconds takt, GSourceFunc wecken, Hintergrund* h) {
-    GSource* uhr = g_timeout_source_new(static_cast<guint>(takt.count()));
-    g_source_set_callback(uhr, wecken, h, nullptr);
-    g_source_attach(uhr, g_main_context_get_thread_default());
-    return uhr;
-}
-
-} // namespace
-
 void Hintergrund::starten(Takt takt) {
-    uhrenAnhalten();
-    // Each tick starts a task of its own; a tick never waits for the last.
-    meldungsTakt_ = uhrStellen(
-        takt.meldungen,
-        [](gpointer d) -> gboolean {
-            auto* h = static_cast<Hintergrund*>(d);
-            h->laeufe_.starten(h->benachrichtigungenHolen());
-            return G_SOURCE_CONTINUE;
-        },
-        this);
-    backupTakt_ = uhrStellen(
-        takt.backups,
-        [](gpointer d) -> gboolean {
-            auto* h = static_cast<Hintergrund*>(d);
-            h->laeufe_.starten(h->backupsHolen(false));
-            return G_SOURCE_CONTINUE;
-        },
-        this);
-    // A timer rather than a task that sleeps, so that a second call can
-    // take back a first run that has not begun yet.
-    ersterLauf_ = uhrStellen(
-        takt.erstes,
-        [](gpointer d) -> gboolean {
-            auto* h = static_cast<Hintergrund*>(d);
-            h->laeufe_.starten(h->ersterLauf());
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    // Setting a clock replaces it, so a second call never doubles a timer,
+    // and takes back a first run that has not begun yet. Each tick starts a
+    // task of its own; a tick never waits for the last.
+    meldungsTakt_.stellen(takt.meldungen, [this] {
+        laeufe_.starten(benachrichtigungenHolen());
+        return true;
+    });
+    backupTakt_.stellen(takt.backups, [this] {
+        laeufe_.starten(backupsHolen(false));
+        return true;
+    });
+    ersterLauf_.stellen(takt.erstes, [this] {
+        laeufe_.starten(ersterLauf());
+        return false;
+    });
 }
 
 } // namespace kiv

@@ -5,6 +5,7 @@
 
 #include "background/backupstatus_kern.h"
 #include "base/aufgabe.h"
+#include "base/uhr.h"
 #include "store/json.h"
 #include "store/speicher.h"
 
@@ -70,10 +71,9 @@ private:
     bool holtGerade_ = false;
     Json backupStatus_ = Json::object();
     std::unique_ptr<Speicher> index_;
-    GSource* meldungsTakt_ = nullptr;
-    GSource* backupTakt_ = nullptr;
-    GSource* ersterLauf_ = nullptr; // one shot, until it has fired
-    Aufgabengruppe laeufe_;         // declared last: its tasks go before the rest
+    Uhr meldungsTakt_, backupTakt_;
+    Uhr ersterLauf_;        // one shot
+    Aufgabengruppe laeufe_; // declared last: its tasks go before the rest
 };
 
 } // namespace kiv

@@ -11,11 +11,6 @@ namespace {
 constexpr double weitUnten = 1e9;
 } // namespace
 
-Schale::~Schale() {
-    uhrAbbrechen(zeigenUhr_);
-    uhrAbbrechen(wegUhr_);
-}
-
 void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKitWebView* rured) {
     KivFenster::Beobachter b;
     b.schliessen = [this] { schliessen(); };
@@ -140,37 +135,27 @@ void Schale::mausBewegt(double yVonOben) {
 }
 
 void Schale::ausfuehren(const Schritte& s) {
-    if (s.zeigenUhrAbbrechen) uhrAbbrechen(zeigenUhr_);
-    if (s.wegUhrAbbrechen) uhrAbbrechen(wegUhr_);
-    if (s.zeigenUhrStellen) uhrStellen(zeigenUhr_, LeistenZeiten::zeigen, true);
-    if (s.wegUhrStellen) uhrStellen(wegUhr_, LeistenZeiten::weg, false);
+    if (s.zeigenUhrAbbrechen) zeigenUhr_.anhalten();
+    if (s.wegUhrAbbrechen) wegUhr_.anhalten();
+    if (s.zeigenUhrStellen)
+        zeigenUhr_.stellen(LeistenZeiten::zeigen, [this] {
+            uhrAbgelaufen(true);
+            return false;
+        });
+    if (s.wegUhrStellen)
+        wegUhr_.stellen(LeistenZeiten::weg, [this] {
+            uhrAbgelaufen(false);
+            return false;
+        });
     if (s.anordnen) anordnen();
     if (s.melden) app_.fensterZustandOberflaeche();
     if (s.spaeterAnordnen) spaeter_.starten(spaeterAnordnen());
 }
 
-void Schale::uhrStellen(guint& uhr, std::chrono::milliseconds dauer, bool zeigen) {
-    uhrAbbrechen(uhr);
-    auto* rueckruf = zeigen ? +[](gpointer p) -> gboolean {
-        auto* selbst = static_cast<Schale*>(p);
-        selbst->zeigenUhr_ = 0;
-        double y = selbst->fenster_ ? selbst->fenster_->zeigerY().value_or(weitUnten) : weitUnten;
-        selbst->ausfuehren(selbst->leiste_.zeigenUhrAbgelaufen(selbst->lage(), y));
-        return G_SOURCE_REMOVE;
-    }
-    : +[](gpointer p) -> gboolean {
-          auto* selbst = static_cast<Schale*>(p);
-          selbst->wegUhr_ = 0;
-          double y = selbst->fenster_ ? selbst->fenster_->zeigerY().value_or(weitUnten) : weitUnten;
-          selbst->ausfuehren(selbst->leiste_.wegUhrAbgelaufen(selbst->lage(), y));
-          return G_SOURCE_REMOVE;
-      };
-    uhr = g_timeout_add(static_cast<guint>(dauer.count()), rueckruf, this);
-}
-
-void Schale::uhrAbbrechen(guint& uhr) {
-    if (uhr) g_source_remove(uhr);
-    uhr = 0;
+void Schale::uhrAbgelaufen(bool zeigen) {
+    const double y = fenster_ ? fenster_->zeigerY().value_or(weitUnten) : weitUnten;
+    ausfuehren(zeigen ? leiste_.zeigenUhrAbgelaufen(lage(), y)
+                      : leiste_.wegUhrAbgelaufen(lage(), y));
 }
 
 Aufgabe<void> Schale::spaeterAnordnen() {

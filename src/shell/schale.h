@@ -4,10 +4,10 @@
 #pragma once
 
 #include "base/aufgabe.h"
+#include "base/uhr.h"
 #include "shell/kiv_fenster.h"
 #include "shell/leiste_kern.h"
 
-#include <glib.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +19,6 @@ class App;
 class Schale {
 public:
     explicit Schale(App& app) : app_(app) {}
-    ~Schale();
     Schale(const Schale&) = delete;
     Schale& operator=(const Schale&) = delete;
 
@@ -51,19 +50,21 @@ public:
     void leisteSchliessenOhneMeldung() noexcept { leiste_.schliessenOhneMeldung(); }
     void mausBewegt(double yVonOben);
 
+    // What the layout and the state report depend on.
+    Fensterlage lage() const;
+
 private:
     bool vollbild() const;
-    Fensterlage lage() const;
     void ausfuehren(const Schritte& schritte);
-    void uhrStellen(guint& uhr, std::chrono::milliseconds dauer, bool zeigen);
-    static void uhrAbbrechen(guint& uhr);
+    // A timer of the top bar fired; the pointer is read now.
+    void uhrAbgelaufen(bool zeigen);
     Aufgabe<void> spaeterAnordnen();
 
     App& app_;
     std::unique_ptr<KivFenster> fenster_;
     std::optional<Rechteck> normalRahmen_;
     Leiste leiste_;
-    guint zeigenUhr_ = 0, wegUhr_ = 0;
+    Uhr zeigenUhr_, wegUhr_;
     Aufgabengruppe spaeter_; // declared last: its tasks go first
 };
 
