@@ -189,12 +189,7 @@ Aufgabe<std::optional<Json>> App::aufruf(std::string befehl, Json daten) {
 }
 
 void App::fensterZustandOberflaeche() {
-    bruecke_->fensterZustand(
-        fensterZustand({vollbild, ruredAnzeigen, leisteOffen(), dropdownOffen}));
-}
-
-bool App::leisteOffen() const {
-    return schale_->leisteOffen();
+    bruecke_->fensterZustand(fensterZustand(schale_->lage()));
 }
 
 void App::miniaturisieren() {

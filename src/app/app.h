@@ -97,7 +97,6 @@ public:
     void fensterZeigen();
     void fensterZustandOberflaeche();
     void beenden();
-    bool leisteOffen() const;
 
     // Desktop shell steps that follow the settings.
     void hintergrundFarbeSetzen(const std::string& farbe);

@@ -25,6 +25,13 @@ GdkDevice* zeiger(GtkWidget* w) {
     return sitz ? gdk_seat_get_pointer(sitz) : nullptr;
 }
 
+std::optional<Rechteck> monitorFlaeche(GdkMonitor* m, void (*lesen)(GdkMonitor*, GdkRectangle*)) {
+    if (!m) return std::nullopt;
+    GdkRectangle r;
+    lesen(m, &r);
+    return ausGdk(r);
+}
+
 int monitorNummer(GdkDisplay* anzeige, GdkMonitor* monitor) {
     for (int i = 0, n = gdk_display_get_n_monitors(anzeige); i < n; ++i)
         if (gdk_display_get_monitor(anzeige, i) == monitor) return i;
@@ -214,19 +221,11 @@ GdkMonitor* KivFenster::monitor() const {
 }
 
 std::optional<Rechteck> KivFenster::bildschirm() const {
-    GdkMonitor* m = monitor();
-    if (!m) return std::nullopt;
-    GdkRectangle r;
-    gdk_monitor_get_geometry(m, &r);
-    return ausGdk(r);
+    return monitorFlaeche(monitor(), gdk_monitor_get_geometry);
 }
 
 std::optional<Rechteck> KivFenster::sichtbar() const {
-    GdkMonitor* m = monitor();
-    if (!m) return std::nullopt;
-    GdkRectangle r;
-    gdk_monitor_get_workarea(m, &r);
-    return ausGdk(r);
+    return monitorFlaeche(monitor(), gdk_monitor_get_workarea);
 }
 
 void KivFenster::vollbild(bool an) {

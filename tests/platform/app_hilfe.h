@@ -81,6 +81,29 @@ private:
     int nummer_ = 0;
 };
 
+// An application without window or interface, for the background work, on
+// a fresh main context: its own data folder and keyring service per test,
+// and the credentials it kept are removed afterwards.
+class AppOhneFenster : public FrischerKontext {
+protected:
+    void SetUp() override {
+        FrischerKontext::SetUp();
+        App::Optionen o;
+        o.datenOrdner = daten.pfad();
+        o.geheimDienst = std::string("de.kiv.Test.") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        app = std::make_unique<App>(nullptr, std::move(o));
+    }
+    void TearDown() override {
+        app->zugang().loeschen();
+        app.reset();
+        FrischerKontext::TearDown();
+    }
+
+    TempOrdner daten;
+    std::unique_ptr<App> app;
+};
+
 // A small web server on 127.0.0.1 (any free port) that answers every path
 // with the HTML page the test gives for it.
 class Webserver {

@@ -2,6 +2,7 @@
 // folder, the index on disk, the reports the server receives, and the
 // statuses the interface gets as "backups" events.
 #include "app/app.h"
+#include "app_hilfe.h"
 #include "background/hintergrund.h"
 #include "hilfen.h"
 #include "teststand/teststand.h"
@@ -16,22 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = kiv::teststand;
 
-class Backups : public FrischerKontext {
+class Backups : public AppOhneFenster {
 protected:
-    void SetUp() override {
-        FrischerKontext::SetUp();
-        App::Optionen o;
-        o.datenOrdner = daten.pfad();
-        o.geheimDienst = std::string("de.kiv.Test.") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        app = std::make_unique<App>(nullptr, std::move(o));
-    }
-    void TearDown() override {
-        app->zugang().loeschen();
-        app.reset();
-        FrischerKontext::TearDown();
-    }
-
     // The active cloud signed in at `cloud`, backups going to `ziel`.
     void einrichten(ts::Teststand& cloud) {
         auto zugang = cloud.zugangAusstellen();
@@ -54,8 +41,7 @@ protected:
     std::string text() { return app->hintergrund().backupStatus().value("text", ""); }
     Json geholt() { return app->hintergrund().index().wert("geholt").value_or(Json()); }
 
-    TempOrdner daten, ziel;
-    std::unique_ptr<App> app;
+    TempOrdner ziel;
 };
 
 TEST_F(Backups, HoltPrueftLegtAbVermerktUndMeldet) {

@@ -2,6 +2,7 @@
 // on the private session bus, and the notification poller against the
 // stand-in cloud.
 #include "app/app.h"
+#include "app_hilfe.h"
 #include "background/hintergrund.h"
 #include "benachrichtigungen.h"
 #include "hilfen.h"
@@ -13,21 +14,8 @@ namespace {
 
 namespace ts = kiv::teststand;
 
-class Meldungen : public FrischerKontext {
+class Meldungen : public AppOhneFenster {
 protected:
-    void SetUp() override {
-        FrischerKontext::SetUp();
-        App::Optionen o;
-        o.datenOrdner = daten.pfad();
-        o.geheimDienst = std::string("de.kiv.Test.") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        app = std::make_unique<App>(nullptr, std::move(o));
-    }
-    void TearDown() override {
-        app->zugang().loeschen();
-        app.reset();
-        FrischerKontext::TearDown();
-    }
     void einrichten(ts::Teststand& cloud) {
         auto zugang = cloud.zugangAusstellen();
         app->einstellungen().setzen("adresse", cloud.basis());
@@ -35,9 +23,6 @@ protected:
     }
     bool holen() { return ausfuehren(app->hintergrund().benachrichtigungenHolen()); }
     Json marke() { return app->einstellungen().wert("letzteMeldung").value_or(Json()); }
-
-    TempOrdner daten;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(Meldungen, ErsteAbfrageZeigtNichtsDieNaechsteDieLetztenFuenf) {

@@ -175,7 +175,7 @@ TEST_F(Schale, LeisteKommtMitDemZeigerUndGehtWieder) {
     warteBis([] { return false; }, 50ms);
     bewegen(6);
     warteBis([] { return false; }, 500ms);
-    EXPECT_FALSE(app->leisteOffen()) << "a pass over the edge opened the bar";
+    EXPECT_FALSE(app->schale().leisteOffen()) << "a pass over the edge opened the bar";
 
     bewegen(1);
     ASSERT_TRUE(warteBis([&] { return zustand()["leiste"] == true; }));
@@ -185,7 +185,7 @@ TEST_F(Schale, LeisteKommtMitDemZeigerUndGehtWieder) {
     // Inside the band below the bar it stays; well below it goes.
     bewegen(40);
     warteBis([] { return false; }, 900ms);
-    EXPECT_TRUE(app->leisteOffen());
+    EXPECT_TRUE(app->schale().leisteOffen());
     bewegen(400);
     ASSERT_TRUE(warteBis([&] { return zustand()["leiste"] == false; }));
     EXPECT_TRUE(warteBis([&] { return oben() == GTK_WIDGET(app->rured()); }));
