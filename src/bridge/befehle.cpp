@@ -9,6 +9,7 @@
 #include "base/fehler.h"
 #include "bridge/befehle_kern.h"
 #include "bridge/startdaten.h"
+#include "clouds/navigation.h"
 #include "net/vertrauen.h"
 #include "shell/kiv_fenster.h"
 #include "shell/mitteilungen.h"
@@ -150,7 +151,7 @@ std::optional<Json> Befehle::backupZeigen() {
     std::error_code fehler;
     if (!ordner || !std::filesystem::is_directory(*ordner, fehler)) return std::nullopt;
     GEigen<char> uri(g_filename_to_uri(ordner->c_str(), nullptr, nullptr));
-    if (uri) g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+    if (uri) Navigation::aussenOeffnen(uri.get());
     return std::nullopt;
 }
 
@@ -225,7 +226,7 @@ std::optional<Json> Befehle::extern_(const Json& daten) {
     GUri* geprueft = g_uri_parse(url->c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!geprueft) return std::nullopt;
     g_uri_unref(geprueft);
-    g_app_info_launch_default_for_uri(url->c_str(), nullptr, nullptr);
+    Navigation::aussenOeffnen(url->c_str());
     return std::nullopt;
 }
 
@@ -233,7 +234,7 @@ namespace {
 void ordnerImDateimanager(const char* uri) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) {
-        g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        Navigation::aussenOeffnen(uri);
         return;
     }
     const char* uris[] = {uri, nullptr};
@@ -249,7 +250,7 @@ void ordnerImDateimanager(const char* uri) {
             if (antwort)
                 g_variant_unref(antwort);
             else
-                g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+                Navigation::aussenOeffnen(uri.get());
         },
         g_strdup(uri));
     g_object_unref(bus);
