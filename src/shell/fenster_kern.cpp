@@ -3,7 +3,6 @@
 #include "app/einstellungen.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kiv {
 
@@ -55,12 +54,6 @@ Rechteck normalRahmenWaehlen(const std::optional<Rechteck>& gemerkt,
     // a normal one; restoring it would leave no visible difference.
     if (bildschirm && ziel == *bildschirm) return sichtbar;
     return ziel;
-}
-
-bool fuelltFlaeche(const Rechteck& sichtbar, const Rechteck& rahmen) {
-    return std::abs(sichtbar.x - rahmen.x) < 2 && std::abs(sichtbar.y - rahmen.y) < 2 &&
-           std::abs(sichtbar.breite - rahmen.breite) < 2 &&
-           std::abs(sichtbar.hoehe - rahmen.hoehe) < 2;
 }
 
 std::optional<Farbe> farbe(std::string_view text) {

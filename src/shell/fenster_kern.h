@@ -58,9 +58,6 @@ std::string zustandSkript(bool vollbild);
 Rechteck normalRahmenWaehlen(const std::optional<Rechteck>& gemerkt,
                              const std::optional<Rechteck>& bildschirm, const Rechteck& sichtbar);
 
-// True when `rahmen` fills `sichtbar` to within 2 pixels on every side.
-bool fuelltFlaeche(const Rechteck& sichtbar, const Rechteck& rahmen);
-
 // A colour from "#" and six hexadecimal digits (surrounding blanks and tabs
 // allowed, the "#" optional); nothing for any other text.
 struct Farbe {

@@ -83,12 +83,6 @@ void Schale::zustandMelden() {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-bool Schale::istMax() const {
-    if (!fenster_) return false;
-    auto flaeche = fenster_->sichtbar();
-    return flaeche && fuelltFlaeche(*flaeche, fenster_->rahmen());
-}
-
 void Schale::ziehen() {
     if (fenster_ && !vollbild()) fenster_->ziehen();
 }

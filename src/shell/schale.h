@@ -33,7 +33,6 @@ public:
     void vollbildUmschalten() { vollbildSetzen(!vollbild()); }
     // The window state, as a script to the cloud page.
     void zustandMelden();
-    bool istMax() const;
     void ziehen();
     void fensterZeigen();
     void minimieren();

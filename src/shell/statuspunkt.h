@@ -35,8 +35,6 @@ public:
     // A tray host holds the item.
     bool getragen() const noexcept { return getragen_; }
 
-    AppIndicator* indikator() const noexcept { return indikator_; }
-
 private:
     AppIndicator* indikator_;
     GRef<GtkMenu> menue_;

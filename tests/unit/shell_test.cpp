@@ -135,16 +135,6 @@ TEST(FensterRahmen, NormalRahmenWaehlen) {
     EXPECT_EQ(normalRahmenWaehlen(std::nullopt, std::nullopt, klein), klein);
 }
 
-TEST(FensterRahmen, FuelltFlaeche) {
-    const Rechteck v{0, 32, 1920, 1048};
-    EXPECT_TRUE(fuelltFlaeche(v, v));
-    EXPECT_TRUE(fuelltFlaeche(v, {1.9, 30.1, 1918.1, 1049.9}));
-    EXPECT_FALSE(fuelltFlaeche(v, {2, 32, 1920, 1048}));
-    EXPECT_FALSE(fuelltFlaeche(v, {0, 30, 1920, 1048}));
-    EXPECT_FALSE(fuelltFlaeche(v, {0, 32, 1922, 1048}));
-    EXPECT_FALSE(fuelltFlaeche(v, {0, 32, 1920, 1046}));
-}
-
 TEST(Farbe, AusText) {
     struct Fall {
         const char* text;
