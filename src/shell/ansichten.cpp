@@ -77,6 +77,9 @@ WebKitWebView* ansichtErzeugen(WebKitWebContext* kontext, WebKitUserContentManag
 WebKitSettings* einstellungenFuerAnsicht() {
     WebKitSettings* e = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(e, entwicklerwerkzeuge());
+    // With the developer tools the pages' console goes to the terminal too,
+    // where a script error of the interface shows at once.
+    webkit_settings_set_enable_write_console_messages_to_stdout(e, entwicklerwerkzeuge());
     return e;
 }
 

@@ -1,0 +1,52 @@
+// Modal dialogs on the platform's <dialog>: it traps the focus and closes on
+// Escape. Focus goes back to where it was when the dialog opened.
+import { el, symbol } from './dom.js';
+import { ueberlagernAuf, ueberlagernZu } from './ebene.js';
+
+let zaehler = 0;
+
+// knoepfe: [{text, wert, art ('vorschlag' | 'gefahr' | ''), standard}]; the
+// promise resolves with the chosen button's wert, or null on Escape.
+export function dialogZeigen({ titel, inhalt = [], knoepfe, icon = null, art = '' }) {
+  const nummer = ++zaehler;
+  const titelId = `dialog-titel-${nummer}`;
+  const textId = `dialog-text-${nummer}`;
+  const vorher = document.activeElement;
+  return new Promise((erfuellen) => {
+    let ergebnis = null;
+    const leiste = el('div', { class: 'dialog-knoepfe' });
+    let standard = null;
+    for (const k of knoepfe) {
+      const b = el('button', {
+        type: 'button',
+        class: ['knopf', k.art].filter(Boolean).join(' '),
+        text: k.text,
+        dataset: k.id ? { wert: k.id } : {},
+      });
+      b.addEventListener('click', () => {
+        ergebnis = k.wert;
+        dialog.close();
+      });
+      if (k.standard) standard = b;
+      leiste.append(b);
+    }
+    const dialog = el(
+      'dialog',
+      { class: ['dialog', art].filter(Boolean).join(' '), 'aria-labelledby': titelId, 'aria-describedby': textId },
+      icon ? el('div', { class: 'dialog-symbol' }, symbol(icon, 'symbol gross')) : null,
+      el('h2', { id: titelId, text: titel }),
+      el('div', { id: textId, class: 'dialog-inhalt' }, inhalt),
+      leiste,
+    );
+    dialog.addEventListener('close', () => {
+      dialog.remove();
+      ueberlagernZu();
+      if (vorher && document.contains(vorher)) vorher.focus();
+      erfuellen(ergebnis);
+    });
+    document.body.append(dialog);
+    ueberlagernAuf();
+    dialog.showModal();
+    (standard ?? leiste.firstElementChild)?.focus();
+  });
+}
