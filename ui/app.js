@@ -178,7 +178,7 @@ bei('anmeldung', (d) => {
 });
 bei('backups', (d) => {
   z.backupStatus = d && typeof d === 'object' ? d : {};
-  geaendert();
+  if (z.seite === 'einstellungen') seiten.einstellungen.backupAktualisieren();
 });
 bei('ruredFehler', (d) => {
   z.fehler = typeof d?.text === 'string' && d.text ? d.text : '?';

@@ -43,10 +43,11 @@ export class CloudsSeite {
       ),
     );
     const feld = this.wurzel.querySelector('.umbenennen-feld');
-    if (feld && document.activeElement !== feld) {
+    if (feld && !feld.dataset.gezeigt) {
+      feld.dataset.gezeigt = 'ja';
       feld.focus();
       feld.select();
-    }
+    } else if (feld && document.activeElement === document.body) feld.focus();
   }
 
   zeile(c) {
@@ -86,26 +87,33 @@ export class CloudsSeite {
     );
   }
 
+  // The field lives as long as the renaming, so that a redraw (a backup
+  // event, say) keeps what the user has typed so far.
   umbenennenFormular(c) {
-    const feld = el('input', { type: 'text', class: 'eingabe umbenennen-feld', id: `name-${c.id}`, maxlength: '200', 'aria-label': t('clouds.neuerName', { name: c.name }) });
-    feld.value = c.name;
+    if (!this.feld || this.feld.dataset.id !== c.id) {
+      this.feld = el('input', { type: 'text', class: 'eingabe umbenennen-feld', id: `name-${c.id}`, maxlength: '200', dataset: { id: c.id } });
+      this.feld.value = c.name;
+    }
+    const feld = this.feld;
+    feld.setAttribute('aria-label', t('clouds.neuerName', { name: c.name }));
     const formular = el('form', { class: 'umbenennen' }, feld, el('button', { type: 'submit', class: 'knopf vorschlag', text: t('clouds.speichern') }));
     formular.addEventListener('submit', (e) => {
       e.preventDefault();
       this.nameSichern(c, feld.value);
     });
-    feld.addEventListener('keydown', (e) => {
+    feld.onkeydown = (e) => {
       if (e.key === 'Escape') {
         e.preventDefault();
         e.stopPropagation();
         this.umbenennenEnde(c.id);
       }
-    });
+    };
     return formular;
   }
 
   umbenennen(id) {
     this.umbenennt = id;
+    this.feld = null;
     this.fehler.delete(id);
     this.zeichnen();
   }

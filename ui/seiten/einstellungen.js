@@ -164,10 +164,11 @@ export class EinstellungenSeite {
 
   backups() {
     const ordner = typeof z.einstellungen.backupZiel === 'string' ? z.einstellungen.backupZiel : '';
-    const laeuft = z.backupStatus.art === 'laeuft';
     const waehlen = knopf(t('einst.waehlen'), { id: 'backup-waehlen', 'aria-label': t('einst.waehlenName'), onclick: () => this.ordnerWaehlen() }, 'ordner');
     const oeffnen = knopf(t('einst.oeffnen'), { id: 'backup-oeffnen', 'aria-label': t('einst.oeffnenName'), disabled: !ordner, onclick: () => schicken('backup.zeigen') });
-    const jetzt = knopf(t('einst.jetzt'), { id: 'backup-holen', art: 'vorschlag', 'aria-label': t('einst.jetztName'), disabled: laeuft, onclick: () => this.holen() }, 'laden');
+    // Stays enabled during a run: disabling it would throw the keyboard focus
+    // out of the page, and a second request while one runs does no harm.
+    const jetzt = knopf(t('einst.jetzt'), { id: 'backup-holen', art: 'vorschlag', 'aria-label': t('einst.jetztName'), onclick: () => this.holen() }, 'laden');
     return gruppe(
       'gruppe-backups',
       t('gruppe.backups'),
@@ -180,6 +181,18 @@ export class EinstellungenSeite {
       zeile(el('span', { class: 'zeile-titel', text: t('einst.status') }), null, jetzt, { class: 'zeile status-zeile' }),
       el('li', { class: 'zeile backup-status-zeile' }, this.backupStatus()),
     );
+  }
+
+  // A backup run reports often; only its row is redrawn, so an open list or
+  // a half-made choice elsewhere on the page is left alone.
+  backupAktualisieren() {
+    const alt = this.wurzel.querySelector('#backup-status');
+    if (!alt) return this.zeichnen();
+    // The live region itself stays, so screen readers announce the change.
+    const neu = this.backupStatus();
+    alt.className = neu.className;
+    alt.dataset.art = neu.dataset.art;
+    alt.replaceChildren(...neu.childNodes);
   }
 
   // The live status of the backup run, from the last status record.
