@@ -70,8 +70,16 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
     gtk_overlay_add_overlay(stapel_, GTK_WIDGET(oberflaeche_));
     gtk_overlay_add_overlay(stapel_, GTK_WIDGET(rured_));
     g_signal_connect(stapel_, "get-child-position",
-                     G_CALLBACK(+[](GtkOverlay*, GtkWidget* kind, GdkRectangle* platz,
+                     G_CALLBACK(+[](GtkOverlay* stapel, GtkWidget* kind, GdkRectangle* platz,
                                     KivFenster* selbst) -> gboolean {
+                         // The overlay asks for the frames while it is being
+                         // allocated, and a resize queued from its
+                         // size-allocate would then be dropped by GTK: a
+                         // new size must reach the layout before the first
+                         // frame is handed out.
+                         GtkAllocation groesse;
+                         gtk_widget_get_allocation(GTK_WIDGET(stapel), &groesse);
+                         selbst->groesseMelden(groesse.width, groesse.height);
                          const auto& a = selbst->anordnung_;
                          if (kind == GTK_WIDGET(selbst->rured_))
                              *platz = alsGdk(a.rured);
@@ -84,12 +92,7 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
                      this);
     g_signal_connect(stapel_, "size-allocate",
                      G_CALLBACK(+[](GtkWidget*, GdkRectangle* platz, KivFenster* selbst) {
-                         if (platz->width == selbst->letzteBreite_ &&
-                             platz->height == selbst->letzteHoehe_)
-                             return;
-                         selbst->letzteBreite_ = platz->width;
-                         selbst->letzteHoehe_ = platz->height;
-                         if (selbst->beobachter_.groesse) selbst->beobachter_.groesse();
+                         selbst->groesseMelden(platz->width, platz->height);
                      }),
                      this);
     anordnung_.oberflaeche = {0, 0, 1400, 880};
@@ -189,6 +192,13 @@ void KivFenster::anordnen(const Anordnung& anordnung) {
     GtkWidget* oben = GTK_WIDGET(anordnung.oberflaecheOben ? oberflaeche_ : rured_);
     if (obenVorher != anordnung.oberflaecheOben) gtk_overlay_reorder_overlay(stapel_, oben, -1);
     gtk_widget_queue_resize(GTK_WIDGET(stapel_));
+}
+
+void KivFenster::groesseMelden(int breite, int hoehe) {
+    if (breite == letzteBreite_ && hoehe == letzteHoehe_) return;
+    letzteBreite_ = breite;
+    letzteHoehe_ = hoehe;
+    if (beobachter_.groesse) beobachter_.groesse();
 }
 
 double KivFenster::breite() const {

@@ -71,6 +71,9 @@ public:
     GdkMonitor* monitor() const;
 
 private:
+    // Tells the observer once per new size of the content area.
+    void groesseMelden(int breite, int hoehe);
+
     GtkWindow* fenster_; // owned by GTK's toplevel list until destroyed
     GtkOverlay* stapel_; // both views are overlays of an empty base
     WebKitWebView* oberflaeche_;

@@ -84,6 +84,12 @@ TEST_F(Schale, StartetImVollbildUndKehrtZumGemerktenRahmenZurueck) {
     const Rechteck eigen{50, 60, 1200, 800};
     fenster().rahmenSetzen(eigen);
     ASSERT_TRUE(warteAufRahmen(eigen));
+    // With nothing else happening, the interface follows the new size.
+    EXPECT_TRUE(warteBis([&] {
+        auto a = platz(app->oberflaeche());
+        return a.width == 1200 && a.height == 800;
+    })) << "the view kept "
+        << platz(app->oberflaeche()).width << "x" << platz(app->oberflaeche()).height;
     befehl("fenster.max");
     EXPECT_TRUE(warteAufRahmen(*ganz));
     EXPECT_EQ(zustand()["vollbild"], true);
