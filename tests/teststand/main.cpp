@@ -42,14 +42,15 @@ struct Schalter {
     gboolean https = FALSE, nurIndexPhp = FALSE, ohneServerApp = FALSE, nurNotFound = FALSE;
     gboolean falschePruefsumme = FALSE, dateinamen = FALSE, sofortGewaehren = FALSE;
     gint port = 0, backups = 3, benachrichtigungen = 3, langsam = 0;
-    gchar *pfad = nullptr, *zert = nullptr, *schluessel = nullptr, *instanz = nullptr;
+    gchar *pfad = nullptr, *zert = nullptr, *schluessel = nullptr, *instanz = nullptr,
+          *name = nullptr;
     gchar *login = nullptr, *passwort = nullptr, *groesse = nullptr;
     gchar *stockenNach = nullptr, *abbrechenNach = nullptr;
     gchar** status = nullptr;
 
     ~Schalter() {
-        for (gchar* t : {pfad, zert, schluessel, instanz, login, passwort, groesse, stockenNach,
-                         abbrechenNach})
+        for (gchar* t : {pfad, zert, schluessel, instanz, name, login, passwort, groesse,
+                         stockenNach, abbrechenNach})
             g_free(t);
         g_strfreev(status);
     }
@@ -70,6 +71,7 @@ Optionen optionenAus(const Schalter& s) {
     if (bool(s.zert) != bool(s.schluessel)) abbrechen("--zert and --schluessel go together");
     if (s.zert) o.zertifikat = TestZertifikate{s.zert, s.zert, s.schluessel};
     if (s.instanz) o.instanz = s.instanz;
+    if (s.name) o.name = s.name;
     if (s.login) {
         o.loginName = s.login;
         o.zugaenge.push_back({s.login, s.passwort ? s.passwort : ""});
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
          "DATEI"},
         {"schluessel", 0, 0, G_OPTION_ARG_FILENAME, &s.schluessel, "Key of --zert (PEM)", "DATEI"},
         {"instanz", 0, 0, G_OPTION_ARG_STRING, &s.instanz, "Instance id in /api/status", "TEXT"},
+        {"name", 0, 0, G_OPTION_ARG_STRING, &s.name, "Cloud name in /api/status (any text)",
+         "TEXT"},
         {"login", 0, 0, G_OPTION_ARG_STRING, &s.login,
          "Login name handed out, and accepted with --passwort", "NAME"},
         {"passwort", 0, 0, G_OPTION_ARG_STRING, &s.passwort, "App password accepted for --login",

@@ -90,7 +90,7 @@ void Teststand::Zustand::serverAppStatus(const Ziel& z) {
     json(z, 200,
          {{"produkt", "kiv-cloud"},
           {"api", 1},
-          {"name", "Teststand"},
+          {"name", optionen.name},
           {"version", "1.0.0"},
           {"instanz", optionen.instanz},
           {"eingerichtet", true}});

@@ -92,6 +92,9 @@ struct Optionen {
     // made at start.
     std::optional<TestZertifikate> zertifikat;
     std::string instanz = "teststand-1";
+    // The cloud's display name in the server app's status: any text, markup
+    // included, as a careless or hostile server might send it.
+    std::string name = "Teststand";
     std::string loginName = "tester"; // the login name a granted flow hands out
     std::chrono::milliseconds flowGueltig = std::chrono::minutes(20);
     bool sofortGewaehren = false; // every flow is granted as it starts
