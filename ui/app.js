@@ -129,6 +129,7 @@ async function schliessen() {
   const versteckt = schalterWert('menueleiste', true);
   if (versteckt && !z.menueleisteDa && z.einstellungen.hinweisOhneLeiste !== true) {
     const ok = await dialogZeigen({
+      ausloeser: $('knopf-zu'),
       titel: t('zu.titel'),
       icon: 'fehler',
       inhalt: [el('p', { text: t('zu.text') }), el('p', { class: 'leise', text: t('zu.beenden') })],

@@ -7,11 +7,14 @@ let zaehler = 0;
 
 // knoepfe: [{text, wert, art ('vorschlag' | 'gefahr' | ''), standard}]; the
 // promise resolves with the chosen button's wert, or null on Escape.
-export function dialogZeigen({ titel, inhalt = [], knoepfe, icon = null, art = '' }) {
+// `ausloeser` is the control that opened the dialog: a mouse click does not
+// focus a button in WebKit, so the active element alone would not say where
+// the focus belongs afterwards.
+export function dialogZeigen({ titel, inhalt = [], knoepfe, icon = null, art = '', ausloeser = null }) {
   const nummer = ++zaehler;
   const titelId = `dialog-titel-${nummer}`;
   const textId = `dialog-text-${nummer}`;
-  const vorher = document.activeElement;
+  const vorher = ausloeser ?? document.activeElement;
   return new Promise((erfuellen) => {
     let ergebnis = null;
     const leiste = el('div', { class: 'dialog-knoepfe' });
@@ -38,6 +41,23 @@ export function dialogZeigen({ titel, inhalt = [], knoepfe, icon = null, art = '
       el('div', { id: textId, class: 'dialog-inhalt' }, inhalt),
       leiste,
     );
+    // A modal dialog keeps the focus to itself, but Tab past its last
+    // control would leave the web view for the next widget of the window
+    // (the cloud view): cycle within the dialog instead.
+    dialog.addEventListener('keydown', (e) => {
+      if (e.key !== 'Tab') return;
+      const ziele = [...dialog.querySelectorAll('button:not(:disabled), input:not(:disabled), select, textarea, a[href]')];
+      if (ziele.length === 0) return;
+      const erstes = ziele[0];
+      const letztes = ziele[ziele.length - 1];
+      if (e.shiftKey && document.activeElement === erstes) {
+        e.preventDefault();
+        letztes.focus();
+      } else if (!e.shiftKey && document.activeElement === letztes) {
+        e.preventDefault();
+        erstes.focus();
+      }
+    });
     dialog.addEventListener('close', () => {
       dialog.remove();
       ueberlagernZu();

@@ -22,10 +22,12 @@ export function ansichtZeigt() {
 // and closing the layer would hand the keyboard to a hidden view.
 export function ueberlagernAuf() {
   offen += 1;
+  document.body.classList.add('ueberlagert');
   if (offen === 1 && ansichtAn) schicken('ueberlagern', { an: true });
 }
 
 export function ueberlagernZu() {
   offen = Math.max(0, offen - 1);
+  if (offen === 0) document.body.classList.remove('ueberlagert');
   if (offen === 0 && ansichtAn) schicken('ueberlagern', { an: false });
 }

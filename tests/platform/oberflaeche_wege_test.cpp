@@ -71,13 +71,18 @@ protected:
         ASSERT_TRUE(klicken("#seite-rured .verbinden-knopf"));
         ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
         ASSERT_TRUE(warteBis([&] { return app->ruredGeladen; }));
-        // The single-use sign-in follows the first page; wait until the
-        // cloud view has come to rest.
-        ASSERT_TRUE(warteBis(
-            [&] { return app->ruredGeladen && !webkit_web_view_is_loading(app->rured()); }));
+        ruhig();
+    }
+
+    // The single-use sign-in follows the first page; waits until the cloud
+    // view has come to rest, so that a late load does not answer for a test.
+    void ruhig() {
+        auto fertig = [&] {
+            return app->ruredGeladen && !webkit_web_view_is_loading(app->rured());
+        };
+        ASSERT_TRUE(warteBis(fertig));
         warteBis([] { return false; }, 500ms);
-        ASSERT_TRUE(warteBis(
-            [&] { return app->ruredGeladen && !webkit_web_view_is_loading(app->rured()); }));
+        ASSERT_TRUE(warteBis(fertig));
     }
 
     std::string ruredUri() {
@@ -212,6 +217,7 @@ TEST_F(Oberflaeche, ServertexteBleibenText) {
     EXPECT_EQ(textVon(".cloud-benutzer"), "Angemeldet als " + benutzer);
 
     const std::string fehler = "<script>document.title='gehackt'</script><i id=schraeg>kaputt</i>";
+    ruhig();
     ereignis("ruredFehler", {{"text", fehler}, {"code", -1004}});
     ASSERT_TRUE(klicken(".reiter[data-seite='rured']"));
     ASSERT_TRUE(warteAuf("document.getElementById('rured-fehler-text')"));
@@ -274,9 +280,8 @@ TEST_F(Oberflaeche, SprachwechselZeichnetAllesNeu) {
 
     ASSERT_TRUE(klicken(".reiter[data-seite='einstellungen']"));
     ASSERT_TRUE(seiteSichtbar("einstellungen"));
-    ASSERT_TRUE(klicken("#wahl-sprache"));
-    // The list opens as a popup of its own; keys choose in it.
-    ASSERT_TRUE(taste("Escape"));
+    // A click would open the list as a popup window of its own; the keys
+    // choose in the closed list, as keyboard users do.
     ASSERT_TRUE(js("document.getElementById('wahl-sprache').focus(), true"));
     ASSERT_TRUE(taste("End"));
     ASSERT_TRUE(warteAuf("document.documentElement.lang === 'en'"));
@@ -413,6 +418,7 @@ TEST_F(Oberflaeche, CloudsVerwalten) {
     const std::string gespeichert = "Büro " + std::string(55, 'x');
     ASSERT_TRUE(warteAuf("!document.querySelector('.umbenennen-feld')"));
     EXPECT_EQ(textVon(".cloud-zeile:first-child .name-knopf"), gespeichert);
+    ASSERT_TRUE(warteAuf("document.getElementById('toasts').textContent.includes('Umbenannt')"));
 
     // Remove the active one: the question names it, Cancel is the default.
     const std::string aktiv = textVon(".cloud-zeile.aktiv .name-knopf");

@@ -171,16 +171,16 @@ TEST_F(Start, ZweiterStartAktiviertDenErstenUndEndetSofort) {
 
 TEST_F(Start, FensterZeigtDieOberflaeche) {
     GSubprocess* app = starten();
-    // The placeholder shows the start payload it received in a box of
-    // colour #0d1826 that grows with its content; once that box reaches
-    // down to y = 300, the window is up, the interface has loaded and the
-    // bridge has answered its "start".
+    // The interface shows its top bar (colour #20252d on the default window
+    // colour) only once the bridge has answered its "start"; an empty spot
+    // of the bar in that colour means the window is up, the interface has
+    // loaded and the bridge works.
     GdkPixbuf* bild = nullptr;
     bool sichtbar = warteBis(
         [&] {
             if (bild) g_object_unref(bild);
             bild = bildschirm();
-            return bildpunkt(bild, 100, 300) == 0x0d1826u;
+            return bildpunkt(bild, 300, 10) == 0x20252du;
         },
         60s);
     ASSERT_NE(bild, nullptr);

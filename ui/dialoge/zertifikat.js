@@ -6,10 +6,11 @@ import { el } from '../dom.js';
 import { fingerabdruckGruppen } from '../format.js';
 import { t } from '../texte.js';
 
-export function zertifikatFragen({ host, port, fingerabdruck }) {
+export function zertifikatFragen({ host, port, fingerabdruck, ausloeser = null }) {
   const endpunkt = `${host}:${port}`;
   const gruppen = fingerabdruckGruppen(fingerabdruck);
   return dialogZeigen({
+    ausloeser,
     titel: t('zert.titel'),
     icon: 'zertifikat',
     art: 'warnend',

@@ -68,7 +68,7 @@ export class CloudsSeite {
       aktiv ? null : knopf(t('clouds.wechseln'), { art: 'vorschlag', 'aria-label': t('clouds.wechselnName', { name: c.name }), onclick: () => this.aktionen.wechseln(c.id) }, 'tausch'),
       aktiv && c.gekoppelt ? knopf(t('clouds.abmelden'), { 'aria-label': t('clouds.abmeldenName', { name: c.name }), onclick: () => this.abmelden(c) }, 'abmelden') : null,
       aktiv ? knopf(t('clouds.adresse'), { 'aria-label': t('clouds.adresseName', { name: c.name }), onclick: () => this.aktionen.adresseAendern() }, 'stift') : null,
-      knopf(t('clouds.entfernen'), { art: 'gefahr-flach', 'aria-label': t('clouds.entfernenName', { name: c.name }), onclick: () => this.entfernen(c) }, 'muell'),
+      knopf(t('clouds.entfernen'), { art: 'gefahr-flach', 'aria-label': t('clouds.entfernenName', { name: c.name }), onclick: (e) => this.entfernen(c, e.currentTarget) }, 'muell'),
     );
     const fehler = this.fehler.get(c.id);
     return el(
@@ -144,8 +144,9 @@ export class CloudsSeite {
     await this.aktionen.abmelden(c);
   }
 
-  async entfernen(c) {
+  async entfernen(c, ausloeser) {
     const ja = await dialogZeigen({
+      ausloeser,
       titel: t('entfernen.titel', { name: c.name }),
       icon: 'muell',
       inhalt: [el('p', { text: t('entfernen.text') })],

@@ -82,9 +82,9 @@ export class Verbinden {
     if (fokus) fokus.focus();
   }
 
-  async zertifikatVertrauen() {
+  async zertifikatVertrauen(ausloeser) {
     const e = this.ergebnis;
-    if (!(await zertifikatFragen({ host: e.zertHost, port: e.zertPort, fingerabdruck: e.fingerabdruck }))) return;
+    if (!(await zertifikatFragen({ host: e.zertHost, port: e.zertPort, fingerabdruck: e.fingerabdruck, ausloeser }))) return;
     try {
       await senden('zertifikat.vertrauen', { host: e.zertHost, port: e.zertPort, fingerabdruck: e.fingerabdruck });
     } catch (f) {
@@ -188,7 +188,7 @@ export class Verbinden {
     );
     if (e.fehler === 'zertifikat' && e.fingerabdruck && typeof e.zertHost === 'string') {
       const knopf = el('button', { type: 'button', class: 'knopf vorschlag', text: t('hinzu.zertAnsehen') });
-      knopf.addEventListener('click', () => this.zertifikatVertrauen());
+      knopf.addEventListener('click', () => this.zertifikatVertrauen(knopf));
       box.lastElementChild.append(el('div', { class: 'knopf-zeile' }, knopf));
     }
     return box;
