@@ -18,6 +18,7 @@ import { aktiveCloud, beiAenderung, cloudsUebernehmen, geaendert, schalterWert, 
 
 const $ = (id) => document.getElementById(id);
 let vorige = 'rured';
+let gezeichnet = '';
 
 const seiten = {
   rured: new RuredSeite($('seite-rured'), {
@@ -49,6 +50,10 @@ function zeichnen() {
   // Redrawing replaces controls; the focus stays on the control with the
   // same id, so keyboard users do not lose their place.
   const fokusId = document.activeElement?.closest?.('main') ? document.activeElement.id : '';
+  // Replacing a page's content would clamp the scroll position to the top
+  // for a moment; a switch at the bottom of the settings must not jump away.
+  const inhalt = $('inhalt');
+  const scroll = inhalt.scrollTop;
   kopfZeichnen();
   for (const [name, seite] of Object.entries(seiten)) {
     const sichtbar = name === z.seite;
@@ -56,6 +61,8 @@ function zeichnen() {
     if (sichtbar) seite.zeichnen();
   }
   ansichtSetzen(z.seite === 'rured' && seiten.rured.zeigtAnsicht());
+  if (z.seite === gezeichnet) inhalt.scrollTop = scroll;
+  gezeichnet = z.seite;
   if (fokusId && document.activeElement === document.body) $(fokusId)?.focus();
 }
 
@@ -65,7 +72,6 @@ function seiteZeigen(name) {
   if (name !== z.seite) vorige = z.seite;
   z.seite = name;
   zeichnen();
-  document.documentElement.scrollTop = 0;
 }
 
 function hinzufuegen(optionen = {}) {

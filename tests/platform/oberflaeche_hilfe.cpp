@@ -163,59 +163,63 @@ bool OberflaecheTest::fensterAktiv() {
 
 // --- scripts ---
 
+namespace {
+
+// What an evaluation answers. Shared between the waiting test and the
+// callback: a test that gives up waiting must not leave the callback to
+// write into a state that is gone (WebKit answers at the latest when the
+// view goes away in the teardown).
+struct Stand {
+    bool fertig = false;
+    OberflaecheTest::Ergebnis ergebnis;
+};
+
+template <class Beenden>
+void antwortAufnehmen(GObject* quelle, GAsyncResult* r, gpointer daten, Beenden beenden) {
+    std::unique_ptr<std::shared_ptr<Stand>> halter(static_cast<std::shared_ptr<Stand>*>(daten));
+    Stand& s = **halter;
+    GError* fehler = nullptr;
+    if (JSCValue* wert = beenden(WEBKIT_WEB_VIEW(quelle), r, &fehler)) {
+        s.ergebnis.wert = alsJson(wert);
+        g_object_unref(wert);
+    } else {
+        s.ergebnis.fehler = fehler->message;
+        g_error_free(fehler);
+    }
+    s.fertig = true;
+}
+
+OberflaecheTest::Ergebnis abwarten(const std::shared_ptr<Stand>& stand) {
+    if (!warteBis([&] { return stand->fertig; }, geduld))
+        stand->ergebnis.fehler = "no answer from the page";
+    return stand->ergebnis;
+}
+
+} // namespace
+
 OberflaecheTest::Ergebnis OberflaecheTest::auswerten(const std::string& quelltext,
                                                      const char* weltName, const char* quelle) {
-    struct Stand {
-        bool fertig = false;
-        Ergebnis ergebnis;
-    } stand;
+    auto stand = std::make_shared<Stand>();
     webkit_web_view_evaluate_javascript(
         ansicht(), quelltext.c_str(), gssize(quelltext.size()), weltName, quelle, nullptr,
         [](GObject* q, GAsyncResult* r, gpointer d) {
-            auto* s = static_cast<Stand*>(d);
-            GError* fehler = nullptr;
-            if (JSCValue* wert =
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(q), r, &fehler)) {
-                s->ergebnis.wert = alsJson(wert);
-                g_object_unref(wert);
-            } else {
-                s->ergebnis.fehler = fehler->message;
-                g_error_free(fehler);
-            }
-            s->fertig = true;
+            antwortAufnehmen(q, r, d, webkit_web_view_evaluate_javascript_finish);
         },
-        &stand);
-    if (!warteBis([&] { return stand.fertig; }, geduld))
-        stand.ergebnis.fehler = "no answer from the page";
-    return stand.ergebnis;
+        new std::shared_ptr<Stand>(stand));
+    return abwarten(stand);
 }
 
 OberflaecheTest::Ergebnis OberflaecheTest::asynchron(const std::string& rumpf, const char* weltName,
                                                      WebKitWebView* in) {
-    struct Stand {
-        bool fertig = false;
-        Ergebnis ergebnis;
-    } stand;
+    auto stand = std::make_shared<Stand>();
     webkit_web_view_call_async_javascript_function(
         in ? in : ansicht(), rumpf.c_str(), gssize(rumpf.size()), nullptr, weltName, nullptr,
         nullptr,
         [](GObject* q, GAsyncResult* r, gpointer d) {
-            auto* s = static_cast<Stand*>(d);
-            GError* fehler = nullptr;
-            if (JSCValue* wert = webkit_web_view_call_async_javascript_function_finish(
-                    WEBKIT_WEB_VIEW(q), r, &fehler)) {
-                s->ergebnis.wert = alsJson(wert);
-                g_object_unref(wert);
-            } else {
-                s->ergebnis.fehler = fehler->message;
-                g_error_free(fehler);
-            }
-            s->fertig = true;
+            antwortAufnehmen(q, r, d, webkit_web_view_call_async_javascript_function_finish);
         },
-        &stand);
-    if (!warteBis([&] { return stand.fertig; }, geduld))
-        stand.ergebnis.fehler = "no answer from the page";
-    return stand.ergebnis;
+        new std::shared_ptr<Stand>(stand));
+    return abwarten(stand);
 }
 
 std::optional<Json> OberflaecheTest::pruefwelt(const std::string& ausdruck) {

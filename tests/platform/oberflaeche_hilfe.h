@@ -54,6 +54,13 @@ struct Verstoss {
 std::ostream& operator<<(std::ostream& aus, const Verstoss& v);
 
 class OberflaecheTest : public WebAnsichtTest {
+public:
+    // What a script evaluation answered.
+    struct Ergebnis {
+        std::optional<Json> wert;
+        std::string fehler; // the exception's message when the script threw
+    };
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -109,10 +116,6 @@ protected:
     std::unique_ptr<App> app;
 
 private:
-    struct Ergebnis {
-        std::optional<Json> wert;
-        std::string fehler; // the exception's message when the script threw
-    };
     Ergebnis auswerten(const std::string& quelltext, const char* welt,
                        const char* quelle = nullptr);
     // Runs an async function body (it may await) in the interface view, or
