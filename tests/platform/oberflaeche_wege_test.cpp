@@ -491,6 +491,57 @@ TEST_F(Oberflaeche, JedeSeitePerTastatur) {
     EXPECT_TRUE(app->ruredAnzeigen);
 }
 
+// The window buttons of the top bar, the bar's answer to the window state,
+// and closing on a desktop where no tray holds our item: the first time,
+// the user learns how to bring the window back.
+TEST_F(Oberflaeche, FensterknoepfeUndSchliessenOhneInfobereich) {
+    ASSERT_FALSE(app->vollbild);
+    EXPECT_EQ(js("document.getElementById('knopf-modus').getAttribute('aria-label')"),
+              Json("Vollbild"));
+    ASSERT_TRUE(klicken("#knopf-modus"));
+    ASSERT_TRUE(warteBis([&] { return app->vollbild; }));
+    ASSERT_TRUE(warteAuf("document.getElementById('knopf-modus').getAttribute('aria-label') === "
+                         "'Vollbild verlassen'"));
+    ASSERT_TRUE(klicken("#knopf-modus"));
+    ASSERT_TRUE(warteBis([&] { return !app->vollbild; }));
+
+    // Full window with the cloud shown: the bar is away until it is revealed.
+    // Each report and the look it gives are read in one go: the window
+    // itself may report its real state at any moment.
+    const std::string klassen = "[document.body.classList.contains('kopfweg'), "
+                                "document.body.classList.contains('leiste')]";
+    EXPECT_EQ(js("kivFenster({vollbild: true, kopfweg: true, leiste: false}), " + klassen),
+              Json::array({true, false}));
+    EXPECT_EQ(js("kivFenster({vollbild: true, kopfweg: true, leiste: true}), " + klassen),
+              Json::array({false, true}));
+    app->fensterZustandOberflaeche();
+    ASSERT_TRUE(warteAuf("!document.body.classList.contains('leiste')"));
+
+    ASSERT_FALSE(app->menueleisteDa());
+    ASSERT_TRUE(klicken("#knopf-zu"));
+    ASSERT_TRUE(warteAuf("document.querySelector('dialog[open]')"));
+    EXPECT_EQ(textVon("dialog[open] h2"), "KIV Rured läuft weiter");
+    EXPECT_THAT(textVon("dialog[open]"), HasSubstr("Anwendungsmenü"));
+    EXPECT_THAT(barrierefreiheit(), IsEmpty());
+    foto("schliessen-hinweis-de");
+    ASSERT_TRUE(taste("Escape"));
+    ASSERT_TRUE(warteAuf("!document.querySelector('dialog')"));
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(fenster()))) << "Escape closes the hint only";
+
+    ASSERT_TRUE(klicken("#knopf-zu"));
+    ASSERT_TRUE(klicken("dialog[open] [data-wert='ok']"));
+    ASSERT_TRUE(warteBis([&] { return !gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
+    EXPECT_EQ(einstellungenAufPlatte().value("hinweisOhneLeiste", false), true);
+
+    // Once told, closing hides the window at once.
+    app->fensterZeigen();
+    ASSERT_TRUE(warteBis([&] { return gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
+    ASSERT_TRUE(klicken("#knopf-zu"));
+    ASSERT_TRUE(warteBis([&] { return !gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
+    EXPECT_EQ(js("document.querySelectorAll('dialog').length"), Json(0));
+    app->fensterZeigen();
+}
+
 // Each page, in each language, at the smallest window and on a large
 // screen, as pictures for people to look at; and axe-core on each.
 class OberflaecheFotos : public Oberflaeche {
