@@ -70,7 +70,9 @@ protected:
         pruefen(cloud.basis());
         ASSERT_TRUE(klicken("#seite-rured .verbinden-knopf"));
         ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
-        ASSERT_TRUE(warteBis([&] { return app->ruredGeladen; }));
+        // The login page loads first; signed in is when the app password
+        // has arrived (the flow polls every two seconds).
+        ASSERT_TRUE(warteBis([&] { return !app->zugang().text("appPasswort").empty(); }));
         ruhig();
     }
 
@@ -489,6 +491,54 @@ TEST_F(Oberflaeche, JedeSeitePerTastatur) {
     ASSERT_TRUE(taste("Return"));
     ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
     EXPECT_TRUE(app->ruredAnzeigen);
+}
+
+// Backups fetched from the settings page: the status row follows the real
+// run from its start to its result; the notification test answers in its row.
+TEST_F(Oberflaeche, BackupsJetztHolenUndMitteilungTesten) {
+    TempOrdner ziel;
+    ts::Optionen o;
+    o.sofortGewaehren = true;
+    o.backups = ts::beispielBackups(3, 64 * 1024);
+    ts::Teststand cloud(o);
+    verbinden(cloud);
+
+    ASSERT_TRUE(klicken(".reiter[data-seite='einstellungen']"));
+    ASSERT_TRUE(seiteSichtbar("einstellungen"));
+    ASSERT_TRUE(klicken("#backup-holen"));
+    ASSERT_TRUE(warteAuf("document.getElementById('backup-status').dataset.art === 'ziel'"));
+    EXPECT_THAT(textVon("#backup-status"), HasSubstr("Wählen Sie zuerst einen Ordner"));
+
+    // The folder chooser is the desktop's own dialog; the folder is set as
+    // the chooser would set it.
+    app->einstellungen().setzen("backupZiel", ziel.pfad().string());
+    ASSERT_TRUE(klicken("#backup-holen"));
+    ASSERT_TRUE(warteAuf("document.getElementById('backup-status').dataset.art === 'ok'"));
+    EXPECT_THAT(textVon("#backup-status"), HasSubstr("3 neue Backups gesichert."));
+    EXPECT_THAT(textVon("#backup-status"), HasSubstr("3 Backups insgesamt"));
+    EXPECT_EQ(cloud.abgeholt().size(), 3u);
+
+    // No notification server on this bus: the test says so in its row.
+    ASSERT_TRUE(klicken("#mitteilung-test"));
+    ASSERT_TRUE(
+        warteAuf("document.getElementById('mitteilung-fehler') || "
+                 "document.getElementById('toasts').textContent.includes('Testmitteilung')"));
+    EXPECT_THAT(textVon("#mitteilung-fehler"), HasSubstr("Mitteilungen sind"));
+}
+
+// Pages asked for from outside (menus, tray, notification clicks), and the
+// tray host coming and going.
+TEST_F(Oberflaeche, SeiteUndInfobereichVonAussen) {
+    for (const std::string seite : {"einstellungen", "hilfe", "info", "rured"}) {
+        ereignis("seite", Json(seite));
+        EXPECT_TRUE(seiteSichtbar(seite)) << seite;
+    }
+    ereignis("seite", Json("einstellungen"));
+    ASSERT_TRUE(seiteSichtbar("einstellungen"));
+    EXPECT_THAT(textVon("#schalter-menueleiste-text"), HasSubstr("keinen Infobereich"));
+    ereignis("menueleisteDa", Json(true));
+    ASSERT_TRUE(warteAuf("!document.getElementById('schalter-menueleiste-text').textContent"
+                         ".includes('keinen Infobereich')"));
 }
 
 // The window buttons of the top bar, the bar's answer to the window state,
