@@ -189,8 +189,9 @@ void antwortAufnehmen(GObject* quelle, GAsyncResult* r, gpointer daten, Beenden 
     s.fertig = true;
 }
 
-OberflaecheTest::Ergebnis abwarten(const std::shared_ptr<Stand>& stand) {
-    if (!warteBis([&] { return stand->fertig; }, geduld))
+OberflaecheTest::Ergebnis abwarten(const std::shared_ptr<Stand>& stand,
+                                   std::chrono::milliseconds grenze = geduld) {
+    if (!warteBis([&] { return stand->fertig; }, grenze))
         stand->ergebnis.fehler = "no answer from the page";
     return stand->ergebnis;
 }
@@ -210,7 +211,8 @@ OberflaecheTest::Ergebnis OberflaecheTest::auswerten(const std::string& quelltex
 }
 
 OberflaecheTest::Ergebnis OberflaecheTest::asynchron(const std::string& rumpf, const char* weltName,
-                                                     WebKitWebView* in) {
+                                                     WebKitWebView* in,
+                                                     std::chrono::milliseconds grenze) {
     auto stand = std::make_shared<Stand>();
     webkit_web_view_call_async_javascript_function(
         in ? in : ansicht(), rumpf.c_str(), gssize(rumpf.size()), nullptr, weltName, nullptr,
@@ -219,7 +221,7 @@ OberflaecheTest::Ergebnis OberflaecheTest::asynchron(const std::string& rumpf, c
             antwortAufnehmen(q, r, d, webkit_web_view_call_async_javascript_function_finish);
         },
         new std::shared_ptr<Stand>(stand));
-    return abwarten(stand);
+    return abwarten(stand, grenze);
 }
 
 std::optional<Json> OberflaecheTest::pruefwelt(const std::string& ausdruck) {
@@ -489,7 +491,7 @@ bool OberflaecheTest::aufGemalt() {
         "return true;";
     const bool seite = asynchron(zweiBilder, welt).wert == Json(true);
     if (WebKitWebView* rured = app->rured(); rured && gtk_widget_is_drawable(GTK_WIDGET(rured)))
-        asynchron(zweiBilder, welt, rured);
+        asynchron(zweiBilder, welt, rured, 3s);
     GtkWidget* oben = GTK_WIDGET(fenster());
     GdkFrameClock* uhr = gtk_widget_get_frame_clock(oben);
     if (!uhr) return false;

@@ -120,7 +120,8 @@ private:
                        const char* quelle = nullptr);
     // Runs an async function body (it may await) in the interface view, or
     // in the view given.
-    Ergebnis asynchron(const std::string& rumpf, const char* welt, WebKitWebView* in = nullptr);
+    Ergebnis asynchron(const std::string& rumpf, const char* welt, WebKitWebView* in = nullptr,
+                       std::chrono::milliseconds grenze = geduld);
     std::optional<Json> pruefwelt(const std::string& ausdruck);
     // Counts the page's pointerup and keyup events, so that an action can
     // wait until the page has seen it.

@@ -94,7 +94,7 @@ export class EinstellungenSeite {
     });
 
     const leisteAn = schalterWert('menueleiste', true);
-    const leisteText = t('einst.leisteText') + (leisteAn && !z.menueleisteDa ? ' ' + t('einst.leisteFehlt') : '');
+    const leisteText = this.leisteText();
     const auto = z.autostart;
     const autoText = auto.moeglich ? t('einst.autostartText') : t('einst.autostartNicht');
 
@@ -145,9 +145,20 @@ export class EinstellungenSeite {
     document.querySelector(`input[name="hg-farbe"][value="${wert}"]`)?.focus();
   }
 
+  // A switch shows its new state itself. Redrawing the page here could
+  // replace a control between the press and the release of a quick next
+  // click, and that click would be lost.
   async setzenUndZeichnen(werte) {
     await setzen(werte);
-    geaendert();
+    if ('menueleiste' in werte) {
+      const text = document.getElementById('schalter-menueleiste-text');
+      if (text) text.textContent = this.leisteText();
+    }
+  }
+
+  leisteText() {
+    const an = schalterWert('menueleiste', true);
+    return t('einst.leisteText') + (an && !z.menueleisteDa ? ' ' + t('einst.leisteFehlt') : '');
   }
 
   async autostart(an) {
