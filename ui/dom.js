@@ -52,14 +52,6 @@ export function knopf(text, eigenschaften = {}, icon = null) {
   );
 }
 
-export function iconKnopf(icon, name, eigenschaften = {}) {
-  return el(
-    'button',
-    { type: 'button', class: 'knopf icon flach', 'aria-label': name, title: name, ...eigenschaften },
-    symbol(icon),
-  );
-}
-
 // A switch row control: a real checkbox, so keyboard and screen readers
 // know it without help.
 export function schalter(id, an, beiAenderung, eigenschaften = {}) {

@@ -4,7 +4,6 @@
 
 const texte = {
   de: {
-    'app.name': 'KIV Rured',
     'app.laedt': 'KIV Rured startet …',
 
     'kopf.leiste': 'Kopfleiste',
@@ -24,7 +23,6 @@ const texte = {
     'kopf.zu': 'Schließen',
 
     'seite.rured': 'Cloud',
-    'seite.clouds': 'Clouds',
     'seite.einstellungen': 'Einstellungen',
     'seite.hilfe': 'Hilfe',
     'seite.info': 'Info',
@@ -37,7 +35,6 @@ const texte = {
     'toast.abgemeldet': 'Abgemeldet von {name}',
     'toast.kopiert': 'Details kopiert',
     'toast.testGesendet': 'Testmitteilung gesendet',
-    'toast.backupGestartet': 'Backups werden geholt …',
     'toast.ordner': 'Backup-Ordner: {pfad}',
 
     'start.titel': 'Ihre Cloud in einem eigenen Fenster',
@@ -105,7 +102,6 @@ const texte = {
     'rured.fehlerCode': 'Fehlercode {code}',
     'rured.nochmal': 'Erneut versuchen',
     'rured.startseite': 'Zur Startseite',
-    'rured.anmeldenTitel': 'Anmeldung',
 
     'clouds.titel': 'Clouds',
     'clouds.text': 'Alle Clouds, die KIV Rured kennt. Es arbeitet immer mit einer: der aktiven.',
@@ -175,7 +171,6 @@ const texte = {
     'einst.test': 'Test senden',
     'einst.testName': 'Testmitteilung senden',
     'einst.datenOrdner': 'Datenordner',
-    'einst.datenOrdnerText': 'Einstellungen und die Liste der geholten Backups',
     'einst.zeigen': 'Zeigen',
     'einst.zeigenName': 'Datenordner zeigen',
 
@@ -229,7 +224,6 @@ const texte = {
     'hilfe.mehrTitel': 'Mehr',
     'hilfe.nextcloud': 'Handbuch von Nextcloud für Benutzer',
 
-    'info.titel': 'Info',
     'info.untertitel': 'Ihre KIV-Cloud als Programm auf dem Desktop',
     'info.version': 'Version',
     'info.ordner': 'Datenordner',
@@ -251,7 +245,6 @@ const texte = {
   },
 
   en: {
-    'app.name': 'KIV Rured',
     'app.laedt': 'KIV Rured is starting…',
 
     'kopf.leiste': 'Header bar',
@@ -271,7 +264,6 @@ const texte = {
     'kopf.zu': 'Close',
 
     'seite.rured': 'Cloud',
-    'seite.clouds': 'Clouds',
     'seite.einstellungen': 'Settings',
     'seite.hilfe': 'Help',
     'seite.info': 'About',
@@ -284,7 +276,6 @@ const texte = {
     'toast.abgemeldet': 'Signed out of {name}',
     'toast.kopiert': 'Details copied',
     'toast.testGesendet': 'Test notification sent',
-    'toast.backupGestartet': 'Fetching backups…',
     'toast.ordner': 'Backup folder: {pfad}',
 
     'start.titel': 'Your cloud in its own window',
@@ -352,7 +343,6 @@ const texte = {
     'rured.fehlerCode': 'Error code {code}',
     'rured.nochmal': 'Try again',
     'rured.startseite': 'Go to start page',
-    'rured.anmeldenTitel': 'Sign-in',
 
     'clouds.titel': 'Clouds',
     'clouds.text': 'All clouds KIV Rured knows. It works with one at a time: the active one.',
@@ -422,7 +412,6 @@ const texte = {
     'einst.test': 'Send a test',
     'einst.testName': 'Send a test notification',
     'einst.datenOrdner': 'Data folder',
-    'einst.datenOrdnerText': 'Settings and the list of fetched backups',
     'einst.zeigen': 'Show',
     'einst.zeigenName': 'Show the data folder',
 
@@ -475,7 +464,6 @@ const texte = {
     'hilfe.mehrTitel': 'More',
     'hilfe.nextcloud': 'Nextcloud’s user manual',
 
-    'info.titel': 'About',
     'info.untertitel': 'Your KIV cloud as a desktop application',
     'info.version': 'Version',
     'info.ordner': 'Data folder',
