@@ -63,4 +63,31 @@ std::string kommazahlText(double zahl) {
     return fehler == std::errc{} ? std::string(puffer.data(), ende) : std::string{};
 }
 
+std::string markupMaskiert(std::string_view text) {
+    std::string aus;
+    aus.reserve(text.size());
+    for (char z : text) {
+        switch (z) {
+        case '&':
+            aus += "&amp;";
+            break;
+        case '<':
+            aus += "&lt;";
+            break;
+        case '>':
+            aus += "&gt;";
+            break;
+        case '"':
+            aus += "&quot;";
+            break;
+        case '\'':
+            aus += "&apos;";
+            break;
+        default:
+            aus += z;
+        }
+    }
+    return aus;
+}
+
 } // namespace kiv

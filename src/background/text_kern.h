@@ -26,4 +26,10 @@ std::string zahlText(const Json& zahl);
 // value (1714555800.25, 1714555800).
 std::string kommazahlText(double zahl);
 
+// The text with the five characters that notification markup gives a
+// meaning (& < > " ') written as entities, so that a server that renders
+// markup shows exactly these characters and never a link, an image or an
+// entity the text did not literally contain.
+std::string markupMaskiert(std::string_view text);
+
 } // namespace kiv

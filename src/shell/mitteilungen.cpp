@@ -1,6 +1,7 @@
 #include "shell/mitteilungen.h"
 
 #include "app/konstanten.h"
+#include "background/text_kern.h"
 
 namespace kiv {
 
@@ -71,8 +72,34 @@ Aufgabe<bool> Mitteilungen::erlauben() {
     }
 }
 
+Aufgabe<bool> Mitteilungen::koerperMitMarkup(GDBusConnection* verbindung) {
+    try {
+        auto r = co_await aufAsync([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+            g_dbus_connection_call(verbindung, dienst, pfad, dienst, "GetCapabilities", nullptr,
+                                   G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, c, cb, d);
+        });
+        GEigen<GVariant> antwort(g_dbus_connection_call_finish(verbindung, r, nullptr));
+        if (!antwort) co_return false;
+        GEigen<GVariant> liste(g_variant_get_child_value(antwort.get(), 0));
+        GEigen<char*> namen(g_variant_dup_strv(liste.get(), nullptr));
+        for (char** n = namen.get(); n && *n; ++n)
+            if (std::string_view(*n) == "body-markup") co_return true;
+        co_return false;
+    } catch (const std::exception&) {
+        // A server that cannot say renders no markup (the protocol's default).
+        co_return false;
+    }
+}
+
 Aufgabe<void> Mitteilungen::zeigen(Mitteilung m) {
     GDBusConnection* verbindung = co_await bus();
+    // The body comes from the cloud's server. Where the desktop renders
+    // markup in it, a link or an image (file:// included) in that text must
+    // show as the characters it is, never be followed or loaded.
+    // (Awaited on its own line: GCC 12 destroys a temporary twice when
+    // co_await stands inside a conditional expression.)
+    const bool markup = co_await koerperMitMarkup(verbindung);
+    const std::string koerper = markup ? markupMaskiert(m.text) : m.text;
     auto alt = nummern_.find(m.kennung);
     const guint32 ersetzt = alt == nummern_.end() ? 0 : alt->second;
 
@@ -91,7 +118,7 @@ Aufgabe<void> Mitteilungen::zeigen(Mitteilung m) {
         g_variant_builder_add(&hinweise, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
     GVariant* parameter =
         g_variant_new("(susssasa{sv}i)", std::string(programmName).c_str(), ersetzt, "",
-                      m.titel.c_str(), m.text.c_str(), &aktionen, &hinweise, -1);
+                      m.titel.c_str(), koerper.c_str(), &aktionen, &hinweise, -1);
 
     auto r = co_await aufAsync([&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
         g_dbus_connection_call(verbindung, dienst, pfad, dienst, "Notify", parameter,

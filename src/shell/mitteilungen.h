@@ -34,6 +34,9 @@ public:
 
 private:
     Aufgabe<GDBusConnection*> bus();
+    // Whether the server renders markup in the body ("body-markup"). Asked
+    // before every notification: the server may be replaced at any time.
+    Aufgabe<bool> koerperMitMarkup(GDBusConnection* verbindung);
     void klickEmpfangen(std::uint32_t nummer, const std::string& aktion);
     void geschlossen(std::uint32_t nummer);
 

@@ -27,6 +27,7 @@ public:
             <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="s" direction="in"/>
             <arg type="as" direction="in"/><arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
             <arg type="u" direction="out"/></method>
+          <method name="GetCapabilities"><arg type="as" direction="out"/></method>
           <method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
             <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
           <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
@@ -36,6 +37,14 @@ public:
             [](GDBusConnection*, const char*, const char*, const char*, const char* methode,
                GVariant* p, GDBusMethodInvocation* aufruf, gpointer d) {
                 auto* s = static_cast<Benachrichtigungsserver*>(d);
+                if (std::string(methode) == "GetCapabilities") {
+                    GVariantBuilder liste;
+                    g_variant_builder_init(&liste, G_VARIANT_TYPE("as"));
+                    for (const auto& f : s->faehigkeiten)
+                        g_variant_builder_add(&liste, "s", f.c_str());
+                    g_dbus_method_invocation_return_value(aufruf, g_variant_new("(as)", &liste));
+                    return;
+                }
                 if (std::string(methode) == "GetServerInformation") {
                     g_dbus_method_invocation_return_value(
                         aufruf, g_variant_new("(ssss)", "test", "kiv", "1", "1.2"));
@@ -81,6 +90,9 @@ public:
     }
 
     std::vector<Gezeigt> gezeigt;
+    // What GetCapabilities answers; "body-markup" makes it a server that
+    // renders markup in the body.
+    std::vector<std::string> faehigkeiten = {"actions", "body"};
 
 private:
     GDBusConnection* bus_;

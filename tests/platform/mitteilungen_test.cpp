@@ -106,6 +106,34 @@ TEST_F(Meldungen, TestMitteilungUndBackupZusammenfassung) {
     EXPECT_TRUE(server.gezeigt[1].text.starts_with("2 ")) << server.gezeigt[1].text;
 }
 
+// The cloud's text reaches a server that renders markup as the characters
+// it is: no link to follow, no image (file:// or other) to load, no entity
+// the text did not contain. The summary is plain text by protocol.
+TEST_F(Meldungen, TextBleibtTextAuchWennDerServerMarkupZeigt) {
+    const std::string titel = "Backup <b>fertig</b> & gut";
+    const std::string text =
+        "<a href=\"https://anderswo.example\">hier</a> <img src='file:///etc/passwd'> &amp; 3 > 2";
+    struct Fall {
+        std::vector<std::string> faehigkeiten;
+        std::string erwartet;
+    } faelle[] = {
+        {{"actions", "body"}, text},
+        {{"actions", "body", "body-markup", "body-hyperlinks", "body-images"},
+         "&lt;a href=&quot;https://anderswo.example&quot;&gt;hier&lt;/a&gt; &lt;img "
+         "src=&apos;file:///etc/passwd&apos;&gt; &amp;amp; 3 &gt; 2"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.faehigkeiten.size());
+        Benachrichtigungsserver server;
+        server.faehigkeiten = f.faehigkeiten;
+        ASSERT_TRUE(ausfuehren(
+            app->mitteilungen().zeigen(Mitteilung{"kiv-t", titel, text, false, std::nullopt})));
+        ASSERT_EQ(server.gezeigt.size(), 1u);
+        EXPECT_EQ(server.gezeigt[0].titel, titel);
+        EXPECT_EQ(server.gezeigt[0].text, f.erwartet);
+    }
+}
+
 class MeldungKlick : public WebAnsichtTest {};
 
 TEST_F(MeldungKlick, NurLinksDerAktivenRuredWerdenGeladen) {
