@@ -15,7 +15,6 @@ namespace {
 namespace ts = kiv::teststand;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Not;
 
 class Oberflaeche : public OberflaecheTest {
 protected:
