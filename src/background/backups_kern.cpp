@@ -4,6 +4,7 @@
 #include "base/ascii.h"
 #include "clouds/liste.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -335,6 +336,14 @@ Json geholtSetzen(Json geholt, const std::string& id, Json eintrag) {
     if (!geholt.is_object()) geholt = Json::object();
     geholt[id] = std::move(eintrag);
     return geholt;
+}
+
+bool istZwischendatei(std::string_view name) {
+    if (!name.starts_with(zwischendateiPraefix)) return false;
+    const auto rest = name.substr(zwischendateiPraefix.size());
+    return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char z) {
+               return (z >= 'a' && z <= 'z') || (z >= 'A' && z <= 'Z') || (z >= '0' && z <= '9');
+           });
 }
 
 } // namespace kiv

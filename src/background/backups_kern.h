@@ -73,6 +73,14 @@ std::string backupDateiName(const std::optional<std::string>& inhaltsangabe, con
 // most 255 bytes.
 bool sichererName(std::string_view name);
 
+// A download lands first in a hidden temporary file of the target folder,
+// named this prefix and six letters or digits (mkstemp's pattern).
+inline constexpr std::string_view zwischendateiPraefix = ".kiv-rured-laden-";
+
+// True for a name of that pattern and nothing else: what a crashed run may
+// have left behind, and all that tidying up may remove.
+bool istZwischendatei(std::string_view name);
+
 // Where the file goes: ordner/name, or ordner/<id>_<name> when `existiert`
 // says something is at the first path. The id part is made safe the same
 // way as in a composed name.

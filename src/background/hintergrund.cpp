@@ -65,7 +65,7 @@ namespace {
 class Zwischendatei {
 public:
     explicit Zwischendatei(const fs::path& ordner) {
-        std::string muster = (ordner / ".kiv-rured-laden-XXXXXX").string();
+        std::string muster = (ordner / (std::string(zwischendateiPraefix) + "XXXXXX")).string();
         int fd = ::mkostemp(muster.data(), O_CLOEXEC);
         if (fd < 0) throw std::runtime_error(std::strerror(errno));
         ::close(fd);
@@ -81,6 +81,20 @@ public:
 private:
     std::string pfad_;
 };
+
+// Removes what a run of an earlier process left behind when it died during
+// a download: only names of our temporary-file pattern, only regular files
+// (never what a link points to), only in the folder itself. Called while
+// this process runs no download, so none of them is in use.
+void zwischendateienAufraeumen(const fs::path& ordner) {
+    std::error_code fehler;
+    for (const auto& eintrag : fs::directory_iterator(ordner, fehler)) {
+        std::error_code f;
+        if (istZwischendatei(eintrag.path().filename().string()) &&
+            eintrag.symlink_status(f).type() == fs::file_type::regular)
+            fs::remove(eintrag.path(), f);
+    }
+}
 
 // Moves without ever replacing what is at the destination: a second file
 // of the same name must fail, not overwrite the user's file.
@@ -126,6 +140,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
     if (!gueltig(server.backupsAdresse())) co_return;
 
     holtGerade_ = true;
+    zwischendateienAufraeumen(*ziel);
     status(backupstatus::laeuft());
     // Every way out of the run from here clears the flag.
     struct Ende {

@@ -87,6 +87,31 @@ TEST_F(Backups, HoltPrueftLegtAbVermerktUndMeldet) {
         EXPECT_EQ(a.pfad.find("/laden"), std::string::npos);
 }
 
+// A download cut short by a crash leaves a hidden temporary file in the
+// user's folder; the next run removes exactly such files and nothing else.
+TEST_F(Backups, ResteEinesAbgebrochenenLaufsVerschwinden) {
+    TempOrdner draussen;
+    schreiben(draussen / "fremd", "bleibt");
+    schreiben(ziel / ".kiv-rured-laden-AbC123", "halb geladen");
+    schreiben(ziel / ".kiv-rured-laden-AbC12", "anderes Muster");
+    schreiben(ziel / "eigene.txt", "vom Nutzer");
+    fs::create_directory(ziel / ".kiv-rured-laden-Ordnr1");
+    fs::create_symlink(draussen / "fremd", ziel / ".kiv-rured-laden-Link12");
+
+    ts::Optionen o;
+    o.backups = ts::beispielBackups(1, 1000);
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    ASSERT_TRUE(ausfuehren(app->hintergrund().backupsHolen(true), 60s));
+    EXPECT_EQ(art(), "ok");
+
+    EXPECT_FALSE(fs::exists(ziel / ".kiv-rured-laden-AbC123"));
+    for (const char* bleibt : {".kiv-rured-laden-AbC12", "eigene.txt", ".kiv-rured-laden-Ordnr1"})
+        EXPECT_TRUE(fs::exists(ziel / bleibt)) << bleibt;
+    EXPECT_TRUE(fs::is_symlink(ziel / ".kiv-rured-laden-Link12"));
+    EXPECT_EQ(dateiLesen(draussen / "fremd"), std::optional<std::string>("bleibt"));
+}
+
 TEST_F(Backups, TorOhneLauf) {
     ts::Teststand cloud;
     // Automatic runs are off unless switched on: no status at all.

@@ -121,6 +121,16 @@ TEST(NeueBackups, GeholtAusDemIndex) {
         EXPECT_EQ(geholtLesen(Json::parse(index)), Json::object()) << index;
 }
 
+TEST(Zwischendatei, NurDasEigeneMuster) {
+    for (const char* ja : {".kiv-rured-laden-AbC123", ".kiv-rured-laden-000000"})
+        EXPECT_TRUE(istZwischendatei(ja)) << ja;
+    for (const char* nein :
+         {".kiv-rured-laden-AbC12", ".kiv-rured-laden-AbC1234", ".kiv-rured-laden-AbC12.",
+          ".kiv-rured-laden-ÄbC12", "kiv-rured-laden-AbC123", ".kiv-rured-laden-", "backup.zip",
+          ".kiv-rured-laden-AbC123/x"})
+        EXPECT_FALSE(istZwischendatei(nein)) << nein;
+}
+
 TEST(BackupAdresse, IdIstEinKodiertesPfadstueck) {
     struct Fall {
         std::string id;
