@@ -103,9 +103,9 @@ export class EinstellungenSeite {
       t('gruppe.allgemein'),
       zeile(el('label', { for: 'wahl-sprache', class: 'zeile-titel', text: t('einst.sprache') }), null, sprache),
       this.farbZeile(),
-      schalterZeile('schalter-menueleiste', t('einst.leiste'), leisteText, leisteAn, (an) => this.setzenUndZeichnen({ menueleiste: an })),
+      schalterZeile('schalter-menueleiste', t('einst.leiste'), leisteText, leisteAn, (an) => this.schalterSetzen({ menueleiste: an })),
       schalterZeile('schalter-fenster-anmelden', t('einst.fensterBeimAnmelden'), t('einst.fensterBeimAnmeldenText'), schalterWert('fensterBeimAnmelden', false), (an) =>
-        this.setzenUndZeichnen({ fensterBeimAnmelden: an }),
+        this.schalterSetzen({ fensterBeimAnmelden: an }),
       ),
       schalterZeile(
         'schalter-autostart',
@@ -148,7 +148,7 @@ export class EinstellungenSeite {
   // A switch shows its new state itself. Redrawing the page here could
   // replace a control between the press and the release of a quick next
   // click, and that click would be lost.
-  async setzenUndZeichnen(werte) {
+  async schalterSetzen(werte) {
     await setzen(werte);
     if ('menueleiste' in werte) {
       const text = document.getElementById('schalter-menueleiste-text');
@@ -183,7 +183,7 @@ export class EinstellungenSeite {
     return gruppe(
       'gruppe-backups',
       t('gruppe.backups'),
-      schalterZeile('schalter-backups', t('einst.backupsAuto'), t('einst.backupsAutoText'), schalterWert('backupsHolen', false), (an) => this.setzenUndZeichnen({ backupsHolen: an })),
+      schalterZeile('schalter-backups', t('einst.backupsAuto'), t('einst.backupsAutoText'), schalterWert('backupsHolen', false), (an) => this.schalterSetzen({ backupsHolen: an })),
       zeile(
         el('span', { class: 'zeile-titel', text: t('einst.ordner') }),
         { id: 'backup-ordner', class: ordner ? 'pfad' : 'leise', text: ordner || t('einst.keinOrdner') },
@@ -292,7 +292,7 @@ export class EinstellungenSeite {
     return gruppe(
       'gruppe-mitteilungen',
       t('gruppe.mitteilungen'),
-      schalterZeile('schalter-mitteilungen', t('einst.mitteilungen'), t('einst.mitteilungenText'), schalterWert('mitteilungen', true), (an) => this.setzenUndZeichnen({ mitteilungen: an })),
+      schalterZeile('schalter-mitteilungen', t('einst.mitteilungen'), t('einst.mitteilungenText'), schalterWert('mitteilungen', true), (an) => this.schalterSetzen({ mitteilungen: an })),
       zeile(
         el('span', { class: 'zeile-titel', text: t('einst.testName') }),
         null,
