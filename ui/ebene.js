@@ -14,10 +14,6 @@ export function ansichtSetzen(an) {
   if (an && offen > 0) schicken('ueberlagern', { an: true });
 }
 
-export function ansichtZeigt() {
-  return ansichtAn;
-}
-
 // Only while the cloud view is shown: otherwise our page is on top anyway,
 // and closing the layer would hand the keyboard to a hidden view.
 export function ueberlagernAuf() {

@@ -522,4 +522,6 @@ export function uebersetzen(wurzel = document) {
     el.setAttribute('placeholder', t(el.dataset.tPlaceholder));
 }
 
+// The whole table, for the check that a language switch leaves no text of
+// the other language behind.
 export const alleTexte = texte;
