@@ -14,7 +14,7 @@ import { InfoSeite } from './seiten/info.js';
 import { RuredSeite } from './seiten/rured.js';
 import { spracheWaehlen, t, uebersetzen } from './texte.js';
 import { toast } from './toast.js';
-import { aktiveCloud, beiAenderung, cloudsUebernehmen, geaendert, schalterWert, startUebernehmen, z } from './zustand.js';
+import { aktiveCloud, beiAenderung, cloudsUebernehmen, geaendert, schalterWert, schluesselbundStand, startUebernehmen, z } from './zustand.js';
 
 const $ = (id) => document.getElementById(id);
 let vorige = 'rured';
@@ -172,8 +172,13 @@ bei('clouds', (d) => {
   }
   geaendert();
 });
+bei('schluesselbund', (d) => {
+  z.schluesselbund = schluesselbundStand(d?.zustand);
+  geaendert();
+});
 bei('anmeldung', (d) => {
-  if (d?.art === 'warten') z.anmeldung = { art: 'warten', text: typeof d.text === 'string' ? d.text : '' };
+  if (d?.art === 'fehler') toast(typeof d.text === 'string' ? d.text : '?', 'fehler');
+  else if (d?.art === 'warten') z.anmeldung = { art: 'warten', text: typeof d.text === 'string' ? d.text : '' };
   else if (d?.art === 'fertig') {
     z.anmeldung = null;
     if (typeof d.benutzer === 'string') {

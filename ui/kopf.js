@@ -62,9 +62,10 @@ export function kopfZeichnen() {
   $('cloud-werkzeuge').hidden = !(z.seite === 'rured' && cloud && !z.fehler);
 
   const hinweis = $('anmelde-hinweis');
-  const wartet = z.anmeldung?.art === 'warten';
-  hinweis.hidden = !wartet;
-  if (wartet) ersetzen(hinweis, symbol('schloss'), el('span', { text: z.anmeldung.text }));
+  const schluesselbund = z.schluesselbund !== 'bereit' && cloud;
+  const hinweisText = schluesselbund ? t('schluesselbund.' + z.schluesselbund) : z.anmeldung?.art === 'warten' ? z.anmeldung.text : '';
+  hinweis.hidden = !hinweisText;
+  if (hinweisText) ersetzen(hinweis, symbol('schloss'), el('span', { text: hinweisText }));
 
   const f = fenster();
   const modus = $('knopf-modus');

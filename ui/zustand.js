@@ -20,6 +20,9 @@ export const z = {
   menueleisteDa: false,
   // {art: "warten", text} while the login page waits for the user.
   anmeldung: null,
+  // "bereit", or "warten"/"gesperrt" while the keyring has not been read:
+  // the clouds' sign-ins are then unknown, not missing.
+  schluesselbund: 'bereit',
   mitteilungFehler: '',
   seite: 'rured',
 };
@@ -73,9 +76,14 @@ export function startUebernehmen(d) {
   z.ruredGeladen = d.ruredGeladen === true;
   z.fehler = text(d.fehler);
   z.menueleisteDa = d.menueleisteDa === true;
+  z.schluesselbund = schluesselbundStand(d.schluesselbund);
   cloudsUebernehmen({ clouds: Array.isArray(d.clouds) ? d.clouds : [], aktiv: text(d.aktiv) });
   z.angemeldet = text(d.angemeldet);
   z.gestartet = true;
+}
+
+export function schluesselbundStand(v) {
+  return v === 'warten' || v === 'gesperrt' ? v : 'bereit';
 }
 
 // A boolean setting with the default the native side assumes.

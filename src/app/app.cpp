@@ -68,6 +68,11 @@ KivFenster* App::fenster() const noexcept {
 }
 
 void App::startBeendet() {
+    // 0. The credentials, read now so that a keyring that is not there yet
+    //    is waited for from the start.
+    schluesselwache_ = std::make_unique<Schluesselwache>(
+        schluesselbund_, std::vector<Speicher*>{&zugang(), &zugaenge()},
+        [this] { schluesselbundGeaendert(); });
     // 1. Must come first: nothing may read the cloud list before an old
     //    single-cloud setup has been turned into one.
     cloudsUebernehmen();
@@ -99,6 +104,50 @@ void App::startBeendet() {
     // 13. Clicks on our notifications come back to us.
     mitteilungenEmpfangen();
     // 14. The background timers, last: they need both views and step 13.
+    //     Without credentials they would only report "not signed in"; they
+    //     start once the keyring has been read.
+    if (zugangLesbar()) hintergrundStarten();
+}
+
+std::string App::schluesselbundZustand() const {
+    return schluesselwache_ ? schluesselwache_->zustand() : "bereit";
+}
+
+bool App::zugangLesbar() const {
+    return !schluesselwache_ || schluesselwache_->bereit();
+}
+
+std::string App::schluesselbundFehler() {
+    const bool e = englisch();
+    const auto zustand = schluesselbundZustand();
+    if (zustand == "gesperrt")
+        return uebersetzt(e,
+                          "Der Schlüsselbund ist gesperrt. Bitte entsperren Sie ihn und versuchen "
+                          "Sie es dann erneut; gespeicherte Anmeldungen bleiben erhalten.",
+                          "The keyring is locked. Please unlock it, then try again; stored "
+                          "sign-ins are kept.");
+    if (zustand == "warten")
+        return uebersetzt(e,
+                          "Der Schlüsselbund ist nicht erreichbar. Bitte versuchen Sie es erneut, "
+                          "sobald er läuft; gespeicherte Anmeldungen bleiben erhalten.",
+                          "The keyring cannot be reached. Please try again once it is running; "
+                          "stored sign-ins are kept.");
+    return uebersetzt(e,
+                      "Der Schlüsselbund hat die Änderung nicht gespeichert. Bitte prüfen Sie, "
+                      "ob er läuft und entsperrt ist, und versuchen Sie es erneut.",
+                      "The keyring did not store the change. Please check that it is running and "
+                      "unlocked, then try again.");
+}
+
+void App::schluesselbundGeaendert() {
+    const auto zustand = schluesselbundZustand();
+    bruecke_->ereignis("schluesselbund", Json{{"zustand", zustand}});
+    if (zustand != "bereit") return;
+    // The documents now hold what the keyring kept: the cloud signs in as
+    // at a start with a reachable keyring.
+    bruecke_->ereignis("clouds", rureds_->volleListenAntwort());
+    if (!einstellungen().text("adresse").empty()) ruredLaden();
+    statusMenueAktualisieren();
     hintergrundStarten();
 }
 

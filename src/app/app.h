@@ -10,6 +10,7 @@
 #include "net/pruefer.h"
 #include "store/json.h"
 #include "store/schluesselbund.h"
+#include "store/schluesselwache.h"
 #include "store/speicher.h"
 
 #include <cstdint>
@@ -59,6 +60,13 @@ public:
     Speicher& einstellungen();
     Speicher& zugang();
     Speicher& zugaenge();
+    // "bereit", or while the keyring could not be read "gesperrt" or
+    // "warten": the stored credentials are then unknown, not absent.
+    std::string schluesselbundZustand() const;
+    bool zugangLesbar() const;
+    // The text of a command refused while the credentials cannot be read
+    // or stored, in the user's language.
+    std::string schluesselbundFehler();
 
     // Server access, created on first use and kept.
     Netz& netz();
@@ -142,6 +150,7 @@ private:
     bool bleibtImHintergrund();
     void mitteilungenEmpfangen();
     void hintergrundStarten();
+    void schluesselbundGeaendert();
 
     GtkApplication* anwendung_;
     std::filesystem::path datenOrdner_;
@@ -151,6 +160,7 @@ private:
     std::unique_ptr<Speicher> einstellungen_;
     std::unique_ptr<Speicher> zugang_;
     std::unique_ptr<Speicher> zugaenge_;
+    std::unique_ptr<Schluesselwache> schluesselwache_;
     Netz::Optionen netzOptionen_;
     std::unique_ptr<Netz> netz_;
     std::unique_ptr<Pruefer> pruefer_;

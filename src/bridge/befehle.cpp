@@ -86,6 +86,7 @@ Json Befehle::startDaten() {
     w.backupStatus = app_.hintergrund().backupStatus();
     w.autostart = app_.autostartZustand();
     w.menueleisteDa = app_.menueleisteDa();
+    w.schluesselbund = app_.schluesselbundZustand();
     return startDatenBauen(w);
 }
 

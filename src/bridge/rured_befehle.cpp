@@ -13,13 +13,20 @@ namespace {
 std::string textOder(const Json& daten, const char* schluessel) {
     return alsText(daten, schluessel).value_or("");
 }
+
+// Every command here writes the credentials. While the keyring has not been
+// read, what is in memory is not what is stored, so nothing is changed.
+void zugangPruefen(App& app) {
+    if (!app.zugangLesbar()) throw Fehler(app.schluesselbundFehler());
+}
 } // namespace
 
 Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
     auto& r = app_.rureds();
     const std::string b = textOder(daten, "basis");
     if (b.empty()) throw Fehler("?");
-    r.aktiveSichern();
+    zugangPruefen(app_);
+    if (!r.aktiveSichern()) throw Fehler(app_.schluesselbundFehler());
     ++app_.flowNummer;
     const std::string instanz = textOder(daten, "instanz");
 
@@ -53,17 +60,16 @@ Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
     einstellungen.speichern();
 
     app_.zugang().ersetzen(zugang);
-    if (!zugang.empty())
-        app_.zugang().speichern();
-    else
-        app_.zugang().loeschen();
-    r.aktiveSichern();
+    const bool gesichert = zugang.empty() ? app_.zugang().loeschen() : app_.zugang().speichern();
+    const bool gelistet = r.aktiveSichern();
     r.ruredLaden();
+    if (!gesichert || !gelistet) throw Fehler(app_.schluesselbundFehler());
     co_return r.listenAntwort();
 }
 
 Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
     auto& r = app_.rureds();
+    zugangPruefen(app_);
     const std::string host = r.ruredHost();
     ++app_.flowNummer;
     std::string id = textOder(daten, "id");
@@ -81,14 +87,16 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
         ohne(id);
         app_.einstellungen().speichern();
         zugaenge.setzen(id, std::nullopt);
-        zugaenge.speichern();
+        // The user removed it to get rid of it: an app password left in the
+        // keyring must not be reported as gone.
+        if (!zugaenge.speichern()) throw Fehler(app_.schluesselbundFehler());
         co_return r.listenAntwort();
     }
 
-    app_.zugang().loeschen();
+    bool entfernt = app_.zugang().loeschen();
     ohne(id);
     zugaenge.setzen(id, std::nullopt);
-    zugaenge.speichern();
+    entfernt = zugaenge.speichern() && entfernt;
     auto& einstellungen = app_.einstellungen();
     for (auto feld : schluessel::ruredFelder)
         einstellungen.setzen(std::string(feld), std::nullopt);
@@ -102,6 +110,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
             r.aktiveSetzen(*naechste);
             app_.ruredGeladen = false;
             r.ruredLaden();
+            if (!entfernt) throw Fehler(app_.schluesselbundFehler());
             co_return r.volleListenAntwort();
         }
     }
@@ -112,10 +121,12 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
     }
     app_.ruredGeladen = false;
     if (!host.empty()) co_await r.cookiesLoeschen(host);
+    if (!entfernt) throw Fehler(app_.schluesselbundFehler());
     co_return r.listenAntwort();
 }
 
 Aufgabe<std::optional<Json>> Befehle::ruredWechseln(Json daten) {
+    zugangPruefen(app_);
     app_.rureds().ruredWechseln(textOder(daten, "id"));
     co_return app_.rureds().volleListenAntwort();
 }
@@ -141,14 +152,16 @@ Aufgabe<std::optional<Json>> Befehle::ruredUmbenennen(Json daten) {
 
 Aufgabe<std::optional<Json>> Befehle::ruredAbmelden() {
     auto& r = app_.rureds();
+    zugangPruefen(app_);
     ++app_.flowNummer;
-    app_.zugang().loeschen();
+    bool entfernt = app_.zugang().loeschen();
     if (auto id = r.aktiveId(); !id.empty()) {
         app_.zugaenge().setzen(id, std::nullopt);
-        app_.zugaenge().speichern();
+        entfernt = app_.zugaenge().speichern() && entfernt;
     }
     if (auto host = r.ruredHost(); !host.empty()) co_await r.cookiesLoeschen(host);
     r.ruredLaden();
+    if (!entfernt) throw Fehler(app_.schluesselbundFehler());
     co_return std::nullopt;
 }
 

@@ -23,6 +23,7 @@ Json startDatenBauen(const StartWerte& w) {
         {"backupStatus", w.backupStatus},
         {"clouds", w.clouds},
         {"menueleisteDa", w.menueleisteDa},
+        {"schluesselbund", w.schluesselbund},
     };
 }
 

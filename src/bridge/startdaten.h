@@ -23,6 +23,10 @@ struct StartWerte {
     // A tray host holds our item; without one the interface tells the user
     // how to bring the window back.
     bool menueleisteDa = false;
+    // "bereit", "gesperrt" or "warten": whether the stored credentials
+    // could be read, so the interface does not call a cloud signed out
+    // while the keyring is still to come.
+    std::string schluesselbund = "bereit";
 };
 
 // The settings as the interface sees them: without the trust store and the

@@ -56,19 +56,22 @@ void Rureds::cloudsUebernehmen() {
     aktiveSichern();
 }
 
-void Rureds::aktiveSichern() {
+bool Rureds::aktiveSichern() {
     auto id = aktiveId();
-    if (id.empty() || adresse().empty()) return;
+    if (id.empty() || adresse().empty()) return true;
     auto& einstellungen = app_.einstellungen();
     ruredListeSetzen(ruredEintragSetzen(ruredListe(), ruredEintrag(id, einstellungen.werte())));
     einstellungen.speichern();
 
+    // Unread credentials are unknown, not absent: copying the empty memory
+    // over the stored entry would sign this cloud out for good.
+    if (!app_.zugangLesbar()) return false;
     auto& zugaenge = app_.zugaenge();
     if (!app_.zugang().werte().empty())
         zugaenge.setzen(id, app_.zugang().werte());
     else
         zugaenge.setzen(id, std::nullopt);
-    zugaenge.speichern();
+    return zugaenge.speichern();
 }
 
 void Rureds::aktiveSetzen(const std::string& id) {
@@ -116,6 +119,9 @@ void Rureds::ruredLaden() {
     app_.letzterFehler.clear();
     app_.ruredGeladen = false;
     const auto nummer = ++app_.flowNummer;
+    // Until the keyring has been read nobody can tell whether this cloud is
+    // signed in; a login flow now would ask for a second app password.
+    if (!app_.zugangLesbar()) return;
     auto& zugang = app_.zugang();
     if (zugang.text("instanz") == app_.einstellungen().text("instanz") &&
         !zugang.text("appPasswort").empty()) {
@@ -126,7 +132,7 @@ void Rureds::ruredLaden() {
 }
 
 void Rureds::ruredWechseln(const std::string& id) {
-    if (id == aktiveId() || !ruredFinden(ruredListe(), id)) return;
+    if (id == aktiveId() || !ruredFinden(ruredListe(), id) || !app_.zugangLesbar()) return;
     // A late answer of the cloud being left would count as a foreign page
     // once the other cloud is active.
     if (app_.rured()) webkit_web_view_stop_loading(app_.rured());
@@ -155,6 +161,10 @@ Json wartenEreignis(bool englisch) {
     return {{"art", "warten"},
             {"text", uebersetzt(englisch, "Bitte anmelden und Zugriff erlauben.",
                                 "Please sign in and allow access.")}};
+}
+
+Json fehlerEreignis(const std::string& text) {
+    return {{"art", "fehler"}, {"text", text}};
 }
 
 Json fertigEreignis(const std::string& benutzer) {
@@ -225,8 +235,11 @@ Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
     if (!zugang || app_.flowNummer != nummer) co_return;
 
     app_.zugang().ersetzen(zugangEintrag(einstellungen.text("instanz"), adresse(), *zugang));
-    app_.zugang().speichern();
-    aktiveSichern();
+    // The app password is only in memory when the keyring refused it: the
+    // user is told now, not at the next start that finds nothing.
+    const bool gesichert = app_.zugang().speichern();
+    if (!aktiveSichern() || !gesichert)
+        app_.bruecke().ereignis("anmeldung", fehlerEreignis(app_.schluesselbundFehler()));
     app_.bruecke().ereignis("anmeldung", fertigEreignis(zugang->benutzer));
     app_.bruecke().ereignis("clouds", listenAntwort());
     co_await einmalAnmelden();

@@ -35,7 +35,9 @@ public:
     std::string ruredHost();
     std::optional<std::string> startURL();
     void cloudsUebernehmen();
-    void aktiveSichern();
+    // False when the credentials could not be stored (the keyring refused
+    // or has not been read yet).
+    bool aktiveSichern();
     void aktiveSetzen(const std::string& id);
     Json cloudsOeffentlich();
     // {"clouds", "aktiv"}, and the full form with "adresse" and "angemeldet".

@@ -70,13 +70,15 @@ std::optional<bool> alsBool(const Json& objekt, std::string_view schluessel) {
 }
 
 std::optional<std::int64_t> ganzzahl(const Json& wert) {
-    if (wert.is_number_integer()) return wert.get<std::int64_t>();
+    // Unsigned first: nlohmann counts an unsigned number as an integer too,
+    // and read as int64 one above the range would wrap to a negative number.
     if (wert.is_number_unsigned()) {
         auto u = wert.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
             return std::nullopt;
         return static_cast<std::int64_t>(u);
     }
+    if (wert.is_number_integer()) return wert.get<std::int64_t>();
     if (wert.is_number_float()) {
         double d = wert.get<double>();
         // The range check keeps the cast defined; 2^63 itself is excluded.

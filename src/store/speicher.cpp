@@ -73,13 +73,31 @@ void dateiEntfernen(const fs::path& datei) {
 } // namespace
 
 Speicher::Speicher(fs::path datei, Geheimfach* fach) : datei_(std::move(datei)), fach_(fach) {
+    if (fach_) {
+        einlesen(fach_->inhalt(konto()));
+        return;
+    }
+    if (auto objekt = jsonObjekt(dateiLesen(datei_).value_or(""))) werte_ = std::move(*objekt);
+}
+
+void Speicher::einlesen(Fachinhalt inhalt) {
+    using Stand = Fachinhalt::Stand;
+    if (inhalt.stand == Stand::gesperrt || inhalt.stand == Stand::unerreichbar) {
+        // What is in memory stays; only a document read before could hold
+        // anything, and it is still what the keyring had then.
+        stand_ = inhalt.stand;
+        return;
+    }
+    stand_ = inhalt.stand;
     std::optional<std::string> bytes;
-    if (fach_) bytes = fach_->lesen(konto());
+    if (inhalt.stand == Stand::gelesen) bytes = std::move(inhalt.text);
+    ausKlartext_ = false;
     if (!bytes) {
         bytes = dateiLesen(datei_);
-        ausKlartext_ = fach_ && bytes;
+        ausKlartext_ = bytes.has_value();
     }
-    if (auto objekt = bytes ? jsonObjekt(*bytes) : std::nullopt) werte_ = std::move(*objekt);
+    auto objekt = bytes ? jsonObjekt(*bytes) : std::nullopt;
+    werte_ = objekt ? std::move(*objekt) : Json::object();
 }
 
 std::optional<Json> Speicher::wert(const std::string& schluessel) const {
@@ -107,22 +125,26 @@ void Speicher::ersetzen(Json werte) {
     werte_ = werte.is_object() ? std::move(werte) : Json::object();
 }
 
-void Speicher::speichern() {
+bool Speicher::speichern() {
+    if (!lesbar()) return false;
     auto text = jsonDokumentText(werte_);
-    if (!text) return;
+    if (!text) return false;
     if (fach_) {
-        if (fach_->schreiben(konto(), *text)) dateiEntfernen(datei_);
-        return;
+        if (!fach_->schreiben(konto(), *text)) return false;
+        dateiEntfernen(datei_);
+        return true;
     }
     std::error_code ignoriert;
     fs::create_directories(datei_.parent_path(), ignoriert);
-    dateiAtomarSchreiben(datei_, *text);
+    return dateiAtomarSchreiben(datei_, *text);
 }
 
-void Speicher::loeschen() {
+bool Speicher::loeschen() {
+    if (!lesbar()) return false;
+    if (fach_ && !fach_->loeschen(konto())) return false;
     werte_ = Json::object();
     dateiEntfernen(datei_);
-    if (fach_) fach_->loeschen(konto());
+    return true;
 }
 
 } // namespace kiv

@@ -47,7 +47,8 @@ TEST_F(Befehle, JederBefehlAntwortetWieVereinbart) {
     const std::vector<Fall> faelle = {
         {"start", "{}", true,
          [](const Json& d) {
-             return d.is_object() && d.size() == 12 && d["autostart"].size() == 3;
+             return d.is_object() && d.size() == 13 && d["autostart"].size() == 3 &&
+                    d["schluesselbund"] == "bereit";
          }},
         {"einstellungen.setzen", R"({"eigen": 1, "adresse": "https://x.example"})", true, nichts},
         {"adresse.pruefen", R"({"adresse": ""})", true,

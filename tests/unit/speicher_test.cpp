@@ -1,11 +1,13 @@
-// Plain documents. Secret documents are tested against the real keyring in
-// tests/platform.
+// Plain documents, and what a secret document does when its keyring fails.
+// The real keyring is tested in tests/platform.
 #include "store/speicher.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kiv {
 namespace {
@@ -130,6 +132,104 @@ TEST_F(Speicher, LoeschenLeertUndEntferntDieDatei) {
     s.setzen("b", Json(2));
     s.speichern();
     EXPECT_EQ(lesen(datei), "{\n  \"b\": 2\n}\n");
+}
+
+// A keyring whose answer the test sets, and which records every write.
+class Fach : public Geheimfach {
+public:
+    Fachinhalt antwort;
+    bool nimmtAn = true;
+    std::vector<std::string> geschrieben;
+    int geloescht = 0;
+
+    Fachinhalt inhalt(const std::string&) override { return antwort; }
+    bool schreiben(const std::string&, const std::string& text) override {
+        if (nimmtAn) geschrieben.push_back(text);
+        return nimmtAn;
+    }
+    bool loeschen(const std::string&) override {
+        if (nimmtAn) ++geloescht;
+        return nimmtAn;
+    }
+};
+
+using Stand = Fachinhalt::Stand;
+
+// A keyring that is locked or not there at start must not look empty: the
+// next save would otherwise replace every stored credential with nothing.
+TEST_F(Speicher, UnlesbarerSchluesselbundWirdNieUeberschrieben) {
+    for (auto stand : {Stand::gesperrt, Stand::unerreichbar}) {
+        SCOPED_TRACE(static_cast<int>(stand));
+        Fach fach;
+        fach.antwort = {stand, {}};
+        // A plain file of an earlier version is not taken instead either.
+        schreiben(ordner / "zugaenge.json", R"({"alt":{"appPasswort":"x"}})");
+        kiv::Speicher s(ordner / "zugaenge.json", &fach);
+        EXPECT_FALSE(s.lesbar());
+        EXPECT_EQ(s.stand(), stand);
+        EXPECT_TRUE(s.werte().empty());
+
+        s.setzen("neu", Json::object());
+        EXPECT_FALSE(s.speichern());
+        EXPECT_FALSE(s.loeschen());
+        EXPECT_TRUE(fach.geschrieben.empty());
+        EXPECT_EQ(fach.geloescht, 0);
+        EXPECT_TRUE(fs::exists(ordner / "zugaenge.json"));
+
+        // A later read that fails again changes nothing; one that succeeds
+        // replaces memory with what the keyring holds, and saves work again.
+        s.einlesen({Stand::unerreichbar, {}});
+        EXPECT_FALSE(s.lesbar());
+        s.einlesen({Stand::gelesen, R"({"a":{"appPasswort":"pa"},"b":{"appPasswort":"pb"}})"});
+        EXPECT_TRUE(s.lesbar());
+        EXPECT_EQ(s.werte(), Json::parse(R"({"a":{"appPasswort":"pa"},"b":{"appPasswort":"pb"}})"));
+        EXPECT_TRUE(s.speichern());
+        ASSERT_EQ(fach.geschrieben.size(), 1u);
+        EXPECT_EQ(Json::parse(fach.geschrieben[0]), s.werte());
+        EXPECT_FALSE(fs::exists(ordner / "zugaenge.json")) << "the plain copy goes after a save";
+    }
+}
+
+TEST_F(Speicher, GeheimesDokumentNachStandDesSchluesselbunds) {
+    struct Fall {
+        const char* name;
+        Fachinhalt antwort;
+        const char* klartext; // a plain file of an earlier version, or none
+        Json erwartet;
+        bool ausKlartext;
+    };
+    const Fall faelle[] = {
+        {"gelesen", {Stand::gelesen, R"({"k":1})"}, R"({"k":2})", Json{{"k", 1}}, false},
+        {"fehlt, Klartext", {Stand::fehlt, {}}, R"({"k":2})", Json{{"k", 2}}, true},
+        {"fehlt, nichts", {Stand::fehlt, {}}, nullptr, Json::object(), false},
+        {"gelesen, kein Objekt", {Stand::gelesen, "[1]"}, nullptr, Json::object(), false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        fs::remove(ordner / "zugang.json");
+        if (f.klartext) schreiben(ordner / "zugang.json", f.klartext);
+        Fach fach;
+        fach.antwort = f.antwort;
+        kiv::Speicher s(ordner / "zugang.json", &fach);
+        EXPECT_TRUE(s.lesbar());
+        EXPECT_EQ(s.werte(), f.erwartet);
+        EXPECT_EQ(s.ausKlartext(), f.ausKlartext);
+    }
+}
+
+// A keyring that refuses a write or a removal is reported, and a removal
+// that did not happen leaves the content in memory.
+TEST_F(Speicher, AbgelehntesSchreibenUndLoeschenWirdGemeldet) {
+    Fach fach;
+    fach.antwort = {Stand::gelesen, R"({"benutzer":"a"})"};
+    kiv::Speicher s(ordner / "zugang.json", &fach);
+    fach.nimmtAn = false;
+    EXPECT_FALSE(s.speichern());
+    EXPECT_FALSE(s.loeschen());
+    EXPECT_EQ(s.text("benutzer"), "a");
+    fach.nimmtAn = true;
+    EXPECT_TRUE(s.loeschen());
+    EXPECT_TRUE(s.werte().empty());
 }
 
 } // namespace

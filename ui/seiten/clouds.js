@@ -52,7 +52,12 @@ export class CloudsSeite {
 
   zeile(c) {
     const aktiv = c.id === z.aktiv;
-    const benutzer = c.gekoppelt && c.benutzer ? t('clouds.angemeldet', { benutzer: c.benutzer }) : t('clouds.nichtAngemeldet');
+    const benutzer =
+      z.schluesselbund !== 'bereit'
+        ? t('schluesselbund.' + z.schluesselbund)
+        : c.gekoppelt && c.benutzer
+          ? t('clouds.angemeldet', { benutzer: c.benutzer })
+          : t('clouds.nichtAngemeldet');
     const kopf =
       this.umbenennt === c.id
         ? this.umbenennenFormular(c)

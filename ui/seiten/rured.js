@@ -16,16 +16,34 @@ export class RuredSeite {
 
   // Whether the cloud view should cover the page now.
   zeigtAnsicht() {
-    return !!aktiveCloud() && !z.fehler;
+    return !!aktiveCloud() && !z.fehler && z.schluesselbund === 'bereit';
   }
 
   zeichnen() {
     const cloud = aktiveCloud();
     if (!cloud) return this.willkommen();
     if (z.fehler) return this.fehler(cloud);
+    if (z.schluesselbund !== 'bereit') return this.schluesselbund(cloud);
     ersetzen(
       this.wurzel,
       el('div', { class: 'status-seite' }, el('span', { class: 'kreisel gross', 'aria-hidden': 'true' }), el('h1', { class: 'status-titel', text: t('rured.laedt', { name: cloud.name }) })),
+    );
+  }
+
+  // Until the keyring can be read nobody knows whether the cloud is signed
+  // in; the program signs in by itself once it can.
+  schluesselbund(cloud) {
+    const gesperrt = z.schluesselbund === 'gesperrt';
+    ersetzen(
+      this.wurzel,
+      el(
+        'div',
+        { class: 'status-seite', id: 'schluesselbund-seite' },
+        el('span', { class: 'held-symbol' }, symbol('schloss', 'symbol riesig')),
+        el('h1', { class: 'status-titel', text: t(gesperrt ? 'schluesselbund.titelGesperrt' : 'schluesselbund.titelWarten') }),
+        el('p', { class: 'status-text' }, el('strong', { text: cloud.name }), ' · ', el('span', { text: cloud.adresse })),
+        el('p', { class: 'status-text', text: t(gesperrt ? 'schluesselbund.textGesperrt' : 'schluesselbund.textWarten') }),
+      ),
     );
   }
 
