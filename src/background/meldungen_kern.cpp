@@ -3,6 +3,7 @@
 #include "app/konstanten.h"
 #include "background/text_kern.h"
 #include "base/ascii.h"
+#include "net/pruefung.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +20,8 @@ std::optional<std::int64_t> abgeschnitten(const Json* wert) {
     if (!wert || !wert->is_number()) return std::nullopt;
     if (!wert->is_number_float()) return ganzzahl(*wert);
     double zahl = std::trunc(wert->get<double>());
-    if (!(zahl > -9.2233720368547758e18 && zahl < 9.2233720368547758e18)) return std::nullopt;
+    // -2^63 fits, 2^63 does not.
+    if (!(zahl >= -9.2233720368547758e18 && zahl < 9.2233720368547758e18)) return std::nullopt;
     return static_cast<std::int64_t>(zahl);
 }
 
@@ -60,6 +62,10 @@ bool istSchema(std::string_view text) {
 }
 
 std::optional<HostPort> hostPort(std::string_view autoritaet) {
+    // Browsers end the host at a "\" as at a "/": for them
+    // "https://evil.test\@cloud.example" goes to evil.test, however the part
+    // after the "@" reads here.
+    if (autoritaet.find('\\') != std::string_view::npos) return std::nullopt;
     if (auto at = autoritaet.rfind('@'); at != std::string_view::npos)
         autoritaet.remove_prefix(at + 1);
     HostPort ergebnis;
@@ -68,6 +74,10 @@ std::optional<HostPort> hostPort(std::string_view autoritaet) {
         auto ende = autoritaet.find(']');
         if (ende == std::string_view::npos) return std::nullopt;
         ergebnis.host = kleinText(autoritaet.substr(1, ende - 1));
+        // Brackets hold an IPv6 address and nothing else; a web view loads
+        // no "https://[cloud.example]".
+        if (ergebnis.host.find(':') == std::string::npos || !istIP(ergebnis.host))
+            return std::nullopt;
         auto rest = autoritaet.substr(ende + 1);
         if (!rest.empty() && !rest.starts_with(':')) return std::nullopt;
         if (!rest.empty()) port = rest.substr(1);

@@ -50,6 +50,8 @@ TEST(Meldungsmarke, VorhandenUndSeit) {
         {R"({"letzteMeldung": "108"})", true, 0},
         {R"({"letzteMeldung": null})", true, 0},
         {R"({"letzteMeldung": 1e300})", true, 0},
+        {R"({"letzteMeldung": -9223372036854775808.0})", true, INT64_MIN},
+        {R"({"letzteMeldung": 9223372036854775808.0})", true, 0},
         {R"([])", false, 0},
     };
     for (const auto& f : faelle) {
@@ -165,6 +167,9 @@ TEST(GleicheRured, HostUndPortZaehlen) {
         {"https://evil.test/?cloud.example.com", "https://cloud.example.com", false},
         {"https://evil.test@cloud.example.com/", "https://cloud.example.com", true},
         {"https://cloud.example.com@evil.test/", "https://cloud.example.com", false},
+        {"https://evil.test\\@cloud.example.com/", "https://cloud.example.com", false},
+        {"https://[cloud.example.com]/", "https://cloud.example.com", false},
+        {"https://[::1]@cloud.example.com/", "https://cloud.example.com", true},
         {"/apps/x", "https://cloud.example.com", false},
         {"javascript:alert(1)", "https://cloud.example.com", false},
         {"https:///x", "https://cloud.example.com", false},
@@ -198,6 +203,9 @@ TEST(MeldungsLink, NurSeitenDerEigenenCloud) {
         {"https://evil.test/", cloud, std::nullopt},
         {"//evil.test/a", cloud, std::nullopt},
         {"https://cloud.example.com:444/", cloud, std::nullopt},
+        {"https://evil.test\\@cloud.example.com/nc/apps", cloud, std::nullopt},
+        {"//evil.test\\@cloud.example.com/a", cloud, std::nullopt},
+        {"//[cloud.example.com]/a", cloud, std::nullopt},
         {"javascript:alert(document.cookie)", cloud, std::nullopt},
         {"file://cloud.example.com/etc/passwd", cloud, std::nullopt},
         {"ftp://cloud.example.com/a", cloud, std::nullopt},
