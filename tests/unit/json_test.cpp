@@ -57,7 +57,9 @@ TEST(Hex, ZweiZiffernJeByteMitTrenner) {
 
 TEST(Mitglieder, FalscherTypGiltAlsFehlend) {
     const Json o = Json::parse(
-        R"({"t":"x","b":true,"i":7,"f":7.0,"g":7.5,"n":null,"o":{},"s":"7","gross":1e30})");
+        R"({"t":"x","b":true,"i":7,"f":7.0,"g":7.5,"n":null,"o":{},"s":"7","gross":1e30,)"
+        R"("max":9223372036854775807,"darueber":9223372036854775808,)"
+        R"("u64":18446744073709551615})");
     EXPECT_EQ(alsText(o, "t"), "x");
     EXPECT_FALSE(alsText(o, "i"));
     EXPECT_FALSE(alsText(o, "fehlt"));
@@ -69,6 +71,9 @@ TEST(Mitglieder, FalscherTypGiltAlsFehlend) {
     EXPECT_FALSE(alsGanzzahl(o, "s"));
     EXPECT_FALSE(alsGanzzahl(o, "n"));
     EXPECT_FALSE(alsGanzzahl(o, "gross"));
+    EXPECT_EQ(alsGanzzahl(o, "max"), INT64_MAX);
+    EXPECT_FALSE(alsGanzzahl(o, "darueber")) << "must not wrap to a negative number";
+    EXPECT_FALSE(alsGanzzahl(o, "u64"));
     EXPECT_NE(alsObjekt(o, "o"), nullptr);
     EXPECT_EQ(alsObjekt(o, "t"), nullptr);
     EXPECT_FALSE(alsText(Json::array(), "t")) << "not an object at all";
