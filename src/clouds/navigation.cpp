@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kiv {
@@ -280,9 +281,21 @@ Json geladenEreignis(const std::string& titel, const std::string& url) {
 } // namespace
 
 void Navigation::ladeStand(WebKitLoadEvent ereignis) {
+    if (verworfen_) {
+        // The end of the rejected load and the empty page that replaced it
+        // are not the cloud's; the next load of anything else is again.
+        const char* jetzt = webkit_web_view_get_uri(rured_);
+        const bool leer = jetzt && std::string_view(jetzt) == "about:blank";
+        if (ereignis != WEBKIT_LOAD_STARTED || leer) return;
+        verworfen_ = false;
+    }
     if (ereignis == WEBKIT_LOAD_STARTED) {
         gescheitert_ = false;
         zertifikatFehler_ = GTlsCertificateFlags(0);
+        return;
+    }
+    if (ereignis == WEBKIT_LOAD_COMMITTED) {
+        zertifikatNachpruefen();
         return;
     }
     if (ereignis != WEBKIT_LOAD_FINISHED || gescheitert_) return;
@@ -322,6 +335,8 @@ void Navigation::ladeStand(WebKitLoadEvent ereignis) {
 }
 
 bool Navigation::ladeFehler(const char* uri, GError* fehler) {
+    // The rejected page, stopped on purpose: it was reported already.
+    if (verworfen_) return true;
     gescheitert_ = true;
     // A load replaced by a newer one fails as WebKit's "cancelled". GIO's
     // comes when WebKit's network layer drops a load by itself, as it may
@@ -336,6 +351,14 @@ bool Navigation::ladeFehler(const char* uri, GError* fehler) {
     // Whatever it was, no error page of WebKit's: the interface tells the
     // user, and the view keeps what it showed.
     if (!gelesen) return true;
+    // A pinned endpoint that now shows another certificate says so.
+    GEigen<GUri> teile(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
+    const char* host = teile ? g_uri_get_host(teile.get()) : nullptr;
+    if (zertifikatFehler_ && host && *host) {
+        int port = g_uri_get_port(teile.get());
+        gelesen->text = app_.netz().zertifikatFehlerText(host, port > 0 ? port : 443, gelesen->code,
+                                                         app_.englisch());
+    }
     nochmalVersuche_ = 0;
     app_.letzterFehler = gelesen->text;
     app_.ruredGeladen = false;
@@ -360,6 +383,37 @@ void Navigation::nochmalLaden(const std::string& uri) {
         },
         new Nochmal{referenzieren(rured_), uri},
         [](gpointer d) { delete static_cast<Nochmal*>(d); });
+}
+
+// WebKit keeps a certificate exception per host, not per port: once one
+// endpoint's pin let a certificate in, the same certificate on another port
+// of that host loads without asking. So every page that came in on a
+// certificate the system rejects is held against the pin of exactly its own
+// endpoint when it commits.
+void Navigation::zertifikatNachpruefen() {
+    GTlsCertificate* zertifikat = nullptr;
+    GTlsCertificateFlags fehler{};
+    if (!webkit_web_view_get_tls_info(rured_, &zertifikat, &fehler) || !zertifikat || !fehler)
+        return;
+    const char* uri = webkit_web_view_get_uri(rured_);
+    GEigen<GUri> teile(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
+    const char* host = teile ? g_uri_get_host(teile.get()) : nullptr;
+    int port = teile ? g_uri_get_port(teile.get()) : -1;
+    if (port <= 0) port = 443;
+    if (host && *host && app_.netz().entscheiden(host, port, zertifikat, false)) return;
+    const int code = urlFehler::zertifikatUngueltig;
+    const std::string text =
+        host && *host ? app_.netz().zertifikatFehlerText(host, port, code, app_.englisch())
+                      : netzFehlerText(code, app_.englisch());
+    // Nothing of the page may stay or run: it is replaced by an empty one.
+    gescheitert_ = true;
+    verworfen_ = true;
+    webkit_web_view_stop_loading(rured_);
+    webkit_web_view_load_html(rured_, "", nullptr);
+    app_.letzterFehler = text;
+    app_.ruredGeladen = false;
+    app_.schale().zustandMelden();
+    app_.bruecke().ereignis("ruredFehler", Json{{"text", text}, {"code", code}});
 }
 
 bool Navigation::zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifikat,

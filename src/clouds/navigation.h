@@ -34,6 +34,7 @@ public:
     void neuesFenster(WebKitWebView* ansicht, WebKitNavigationAction* aktion);
     void ladeStand(WebKitLoadEvent ereignis);
     bool ladeFehler(const char* uri, GError* fehler);
+    void zertifikatNachpruefen();
     bool zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifikat,
                              GTlsCertificateFlags fehler);
     bool skriptDialog(WebKitScriptDialog* dialog);
@@ -49,6 +50,7 @@ private:
     // The cloud view's current load failed: the "finished" that WebKit
     // sends after every failure is not a page.
     bool gescheitert_ = false;
+    bool verworfen_ = false; // an empty page replaces one whose certificate failed
     // How often the current load was tried again after WebKit dropped it.
     int nochmalVersuche_ = 0;
     // The faults of a certificate rejected during the current load, for

@@ -85,12 +85,6 @@ int standardPort(GUri* uri) {
     return g_ascii_strcasecmp(g_uri_get_scheme(uri), "http") == 0 ? 80 : 443;
 }
 
-struct Pruefstelle {
-    Netz* netz;
-    std::string host;
-    int port;
-};
-
 } // namespace
 
 int urlFehlerCode(const GError* e, GTlsCertificateFlags zertifikat, bool zeitAbgelaufen) {
@@ -175,14 +169,17 @@ GRef<SoupMessage> Netz::nachrichtBauen(const std::string& url, const std::string
                                  agent.c_str());
 
     // Certificates the system rejects come here; accepting one needs its
-    // pinned fingerprint for exactly this host and port.
-    auto* stelle = new Pruefstelle{this, g_uri_get_host(uri.get()), standardPort(uri.get())};
-    g_signal_connect_data(
-        nachricht.get(), "accept-certificate",
-        G_CALLBACK(+[](SoupMessage*, GTlsCertificate* zert, GTlsCertificateFlags, Pruefstelle* s)
-                       -> gboolean { return s->netz->entscheiden(s->host, s->port, zert, false); }),
-        stelle, [](gpointer d, GClosure*) { delete static_cast<Pruefstelle*>(d); },
-        GConnectFlags(0));
+    // pinned fingerprint for exactly the host and port that presented it.
+    // After a redirect that is the target's, which the message's address
+    // names by then, not the address first asked for.
+    g_signal_connect(nachricht.get(), "accept-certificate",
+                     G_CALLBACK(+[](SoupMessage* m, GTlsCertificate* zert, GTlsCertificateFlags,
+                                    Netz* netz) -> gboolean {
+                         GUri* ziel = soup_message_get_uri(m);
+                         return netz->entscheiden(g_uri_get_host(ziel), standardPort(ziel), zert,
+                                                  false);
+                     }),
+                     this);
     return nachricht;
 }
 
@@ -197,8 +194,8 @@ void peerGesehen(Netz& netz, SoupMessage* nachricht) {
     netz.entscheiden(g_uri_get_host(uri), standardPort(uri), zert, true);
 }
 
-Aufgabe<GRef<GInputStream>> senden(SoupSession* sitzung, SoupMessage* nachricht, Waechter& w,
-                                   bool englisch) {
+Aufgabe<GRef<GInputStream>> senden(Netz& netz, SoupSession* sitzung, SoupMessage* nachricht,
+                                   Waechter& w, bool englisch) {
     auto r = co_await aufAsync(
         [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             soup_session_send_async(sitzung, nachricht, G_PRIORITY_DEFAULT, c, cb, d);
@@ -209,7 +206,16 @@ Aufgabe<GRef<GInputStream>> senden(SoupSession* sitzung, SoupMessage* nachricht,
     if (fehler) {
         int code = urlFehlerCode(
             fehler.get(), soup_message_get_tls_peer_certificate_errors(nachricht), w.abgelaufen());
-        throw NetzFehler(code, netzFehlerText(code, englisch));
+        NetzFehler f(code, netzFehlerText(code, englisch));
+        if (f.zertifikat()) {
+            // The endpoint that showed the certificate: after a redirect
+            // not the one the caller asked for.
+            GUri* ziel = soup_message_get_uri(nachricht);
+            f = NetzFehler(code, netz.zertifikatFehlerText(g_uri_get_host(ziel), standardPort(ziel),
+                                                           code, englisch));
+            f.endpunktSetzen(g_uri_get_host(ziel), standardPort(ziel));
+        }
+        throw f;
     }
     w.fortschritt();
     co_return strom;
@@ -256,7 +262,7 @@ Aufgabe<Antwort> Netz::anfrage(std::string url, std::string methode, std::option
 
     auto& s = sitzung();
     Waechter w(std::min(zeit, s.leerlauf), s.gesamt);
-    auto strom = co_await senden(s.soup, nachricht, w, englisch);
+    auto strom = co_await senden(*this, s.soup, nachricht, w, englisch);
     peerGesehen(*this, nachricht);
 
     Antwort antwort;
@@ -285,7 +291,7 @@ Aufgabe<Download> Netz::laden(std::string url, Kopfzeilen kopf, std::string ziel
 
     auto& s = ladeSitzung();
     Waechter w(std::min(zeit, s.leerlauf), s.gesamt);
-    auto strom = co_await senden(s.soup, nachricht, w, englisch);
+    auto strom = co_await senden(*this, s.soup, nachricht, w, englisch);
     peerGesehen(*this, nachricht);
 
     Download ergebnis;
@@ -383,6 +389,15 @@ void Netz::merken(const std::string& schluessel, const std::string& fingerabdruc
     }
     einstellungen_.setzen("zertifikate", liste);
     einstellungen_.speichern();
+}
+
+std::string Netz::zertifikatFehlerText(const std::string& host, int port, int code, bool englisch) {
+    const auto schluessel = endpunktSchluessel(host, port);
+    auto gepinnt = vertraut(schluessel);
+    auto neu = gesehen(schluessel);
+    if (gepinnt && neu && *gepinnt != *neu)
+        return zertifikatGewechseltText(host, port, *neu, *gepinnt, englisch);
+    return netzFehlerText(code, englisch);
 }
 
 bool Netz::entscheiden(const std::string& host, int port, GTlsCertificate* zertifikat,

@@ -89,6 +89,10 @@ public:
     bool entscheiden(const std::string& host, int port, GTlsCertificate* zertifikat,
                      bool systemVertraut);
 
+    // The text for a rejected certificate of host:port: one that says so
+    // when it is not the certificate pinned there, else the code's.
+    std::string zertifikatFehlerText(const std::string& host, int port, int code, bool englisch);
+
     static std::optional<std::string> fingerabdruck(GTlsCertificate* zertifikat);
 
 private:

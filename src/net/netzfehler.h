@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kiv {
 
@@ -39,9 +40,19 @@ public:
     bool name() const noexcept {
         return code_ == urlFehler::hostNichtGefunden || code_ == urlFehler::namensaufloesung;
     }
+    // For a certificate failure: the host and port that presented it, which
+    // after a redirect is not the address that was asked for.
+    void endpunktSetzen(std::string host, int port) {
+        host_ = std::move(host);
+        port_ = port;
+    }
+    const std::string& endpunktHost() const noexcept { return host_; }
+    int endpunktPort() const noexcept { return port_; }
 
 private:
     int code_;
+    std::string host_;
+    int port_ = 0;
 };
 
 // The readable description of a code, in the user's language.

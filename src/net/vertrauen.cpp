@@ -35,4 +35,22 @@ bool zertifikatAnnehmen(bool systemVertraut, const std::optional<std::string>& f
     return fingerabdruck && gepinnt && *fingerabdruck == *gepinnt;
 }
 
+std::string zertifikatGewechseltText(std::string_view host, int port, std::string_view gesehen,
+                                     std::string_view vertraut, bool englisch) {
+    std::string endpunkt(host);
+    if (endpunkt.find(':') != std::string::npos) endpunkt = "[" + endpunkt + "]";
+    endpunkt += ":" + std::to_string(port);
+    const std::string g(gesehen), v(vertraut);
+    if (englisch)
+        return "The certificate of " + endpunkt + " has changed. It now shows the fingerprint " +
+               g + "; the trusted one is " + v +
+               ". Trust it again only if you know that the server has a new certificate.";
+    return "Das Zertifikat von " + endpunkt +
+           " hat sich geändert. Es zeigt jetzt den "
+           "Fingerabdruck " +
+           g + ", vertraut ist " + v +
+           ". Vertrauen Sie ihm nur erneut, wenn Sie wissen, dass der Server ein neues "
+           "Zertifikat hat.";
+}
+
 } // namespace kiv

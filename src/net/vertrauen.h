@@ -29,4 +29,10 @@ std::map<std::string, std::string> vertrauenslisteLesen(const std::optional<Json
 bool zertifikatAnnehmen(bool systemVertraut, const std::optional<std::string>& fingerabdruck,
                         const std::optional<std::string>& gepinnt);
 
+// What the user reads when a pinned endpoint shows another certificate:
+// both fingerprints, so that a changed server and an attacker can be told
+// apart by someone who knows the new one.
+std::string zertifikatGewechseltText(std::string_view host, int port, std::string_view gesehen,
+                                     std::string_view vertraut, bool englisch);
+
 } // namespace kiv

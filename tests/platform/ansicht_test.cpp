@@ -428,6 +428,56 @@ TEST_F(Ansicht, SelbstsigniertNurMitDemPinFuerGenauDiesenEndpunkt) {
     EXPECT_EQ(app->letzterFehler, "");
 }
 
+// WebKit lets a certificate in per host once one pin accepted it; the pin
+// belongs to one port only, and a changed certificate says what changed.
+TEST_F(Ansicht, PinGiltNurFuerSeinenPortUndMeldetWechsel) {
+    TempOrdner ordner;
+    ts::Optionen optionen;
+    optionen.https = true;
+    optionen.zertifikat = ts::zertifikatSelbstsigniert(ordner.pfad());
+    ts::Teststand gepinnt(optionen), anderer(optionen);
+    GTlsCertificate* zert =
+        g_tls_certificate_new_from_pem(gepinnt.zertifikatPem().c_str(), -1, nullptr);
+    ASSERT_TRUE(zert);
+    const std::string abdruck = Netz::fingerabdruck(zert).value_or("");
+    g_object_unref(zert);
+    app->netz().merken(endpunktSchluessel("127.0.0.1", gepinnt.port()), abdruck);
+
+    auto laden = [&](const ts::Teststand& s) {
+        cloudSetzen(s.basis());
+        const auto fehler = ereignisseNamens("ruredFehler").size();
+        const auto geladen = ereignisseNamens("ruredGeladen").size();
+        webkit_web_view_load_uri(app->rured(), (s.basis() + "/").c_str());
+        EXPECT_TRUE(warteBis([&] {
+            return ereignisseNamens("ruredFehler").size() > fehler ||
+                   ereignisseNamens("ruredGeladen").size() > geladen;
+        }));
+        nachlaufen();
+        return ereignisseNamens("ruredGeladen").size() > geladen;
+    };
+    ASSERT_TRUE(laden(gepinnt));
+
+    // The same certificate on the other port: WebKit would show it.
+    EXPECT_FALSE(laden(anderer));
+    EXPECT_EQ(ereignisseNamens("ruredFehler").back()["code"], -1202);
+    EXPECT_FALSE(app->ruredGeladen);
+    EXPECT_FALSE(app->letzterFehler.empty());
+    EXPECT_TRUE(warteBis([&] { return ruredUri() == "about:blank"; })) << ruredUri();
+    EXPECT_NE(cloud("document.getElementById('zustand') === null"), Json(false))
+        << "nothing of the rejected page stays";
+    EXPECT_FALSE(app->netz().vertraut(endpunktSchluessel("127.0.0.1", anderer.port())));
+
+    // The pinned endpoint with a new certificate: both fingerprints.
+    gepinnt.neuStarten(true);
+    EXPECT_FALSE(laden(gepinnt));
+    const std::string text = ereignisseNamens("ruredFehler").back()["text"];
+    const auto neu = app->netz().gesehen(endpunktSchluessel("127.0.0.1", gepinnt.port()));
+    ASSERT_TRUE(neu);
+    EXPECT_NE(*neu, abdruck);
+    EXPECT_NE(text.find(abdruck), std::string::npos) << text;
+    EXPECT_NE(text.find(*neu), std::string::npos) << text;
+}
+
 // --- Dialogs and the file chooser ----------------------------------------------
 
 TEST_F(Ansicht, AlertUndConfirmWartenAufDieAntwort) {

@@ -99,6 +99,60 @@ TEST_F(Pruefen, SelbstsigniertErstNachDemVertrauen) {
     EXPECT_FALSE(danach.contains("unverschluesselt"));
 }
 
+// The certificate is asked for, pinned and checked for the endpoint that
+// showed it: after a redirect the target's, each with its own certificate.
+TEST_F(Pruefen, NachUmleitungZaehltDerEndpunktDesZiels) {
+    ts::Optionen o;
+    o.https = true;
+    ts::Teststand b(o);
+    o.stoerungen.umleitungen["*"] = b.basis();
+    ts::Teststand a(o);
+
+    // A's own certificate comes first.
+    Json e = pruefen(a.basis());
+    ASSERT_EQ(e["fehler"], "zertifikat") << e;
+    EXPECT_EQ(e["zertPort"], a.port());
+    netz.merken(endpunktSchluessel("127.0.0.1", a.port()), e["fingerabdruck"]);
+
+    // Then B's, asked for under B's port, not under A's pin.
+    e = pruefen(a.basis());
+    ASSERT_EQ(e["fehler"], "zertifikat") << e;
+    EXPECT_EQ(e["zertHost"], "127.0.0.1");
+    EXPECT_EQ(e["zertPort"], b.port());
+    EXPECT_EQ(e["fingerabdruck"], netz.gesehen(endpunktSchluessel("127.0.0.1", b.port())));
+    EXPECT_NE(e["fingerabdruck"], netz.vertraut(endpunktSchluessel("127.0.0.1", a.port())));
+    EXPECT_TRUE(b.anfragen().empty()) << "nothing was sent to B over the rejected connection";
+
+    netz.merken(endpunktSchluessel("127.0.0.1", b.port()), e["fingerabdruck"]);
+    e = pruefen(a.basis());
+    EXPECT_EQ(e["ok"], true) << e;
+    EXPECT_FALSE(b.anfragen().empty()) << "the check went on at B";
+}
+
+// A pinned endpoint that shows another certificate says so, with both
+// fingerprints, instead of a generic TLS failure.
+TEST_F(Pruefen, GewechseltesZertifikatNenntBeideFingerabdruecke) {
+    ts::Optionen o;
+    o.https = true;
+    ts::Teststand cloud(o);
+    Json e = pruefen(cloud.basis());
+    const std::string schluessel = endpunktSchluessel("127.0.0.1", cloud.port());
+    const std::string alt = e["fingerabdruck"];
+    netz.merken(schluessel, alt);
+    ASSERT_EQ(pruefen(cloud.basis())["ok"], true);
+
+    cloud.neuStarten(true);
+    e = pruefen(cloud.basis());
+    ASSERT_EQ(e["fehler"], "zertifikat") << e;
+    const std::string neu = e["fingerabdruck"];
+    ASSERT_NE(neu, alt);
+    const std::string text = e["text"];
+    EXPECT_NE(text.find("geändert"), std::string::npos) << text;
+    EXPECT_NE(text.find(neu), std::string::npos) << text;
+    EXPECT_NE(text.find(alt), std::string::npos) << text;
+    EXPECT_EQ(netz.vertraut(schluessel), alt) << "the pin stays until the user trusts anew";
+}
+
 // http on the standard port and nothing on 443: a bare name is retried over
 // http, an explicit https address is not.
 TEST_F(Pruefen, NurEinNackterNameWirdUeberHttpWiederholt) {

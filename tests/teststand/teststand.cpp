@@ -183,6 +183,13 @@ void Teststand::Zustand::behandeln(SoupServerMessage* m, const char* pfad, GHash
            abfrage};
 
     if (st.nurNotFound) return nichtDa();
+    for (const auto& [muster, ziel] : st.umleitungen)
+        if (passt(muster, rest)) {
+            const auto rumpf = muster.ends_with("*") ? muster.substr(0, muster.size() - 1) : muster;
+            const auto weiter = ziel + (muster.ends_with("*") ? rest.substr(rumpf.size()) : "");
+            soup_server_message_set_redirect(m, 302, weiter.c_str());
+            return;
+        }
     for (const auto& [muster, status] : st.status)
         if (passt(muster, rest))
             return antworten(m, status, "text/plain",

@@ -64,6 +64,9 @@ struct Stoerungen {
     bool nurNotFound = false; // every request answers 404
     // Status per path; a key ending in "*" matches every path it begins.
     std::map<std::string, int> status;
+    // Redirects (302) per path, to an address of any server: the rest of
+    // the request's path follows a key ending in "*".
+    std::map<std::string, std::string> umleitungen;
     bool ohneServerApp = false; // only Nextcloud: every "/api/..." path answers 404
     // Like Nextcloud without pretty URLs: only "/index.php/..." paths answer,
     // "/status.php" and the start page excepted.
