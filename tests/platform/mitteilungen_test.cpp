@@ -9,6 +9,9 @@
 #include "shell/mitteilungen.h"
 #include "teststand/teststand.h"
 
+#include <csignal>
+#include <pango/pango.h>
+
 namespace kiv::test {
 namespace {
 
@@ -132,6 +135,60 @@ TEST_F(Meldungen, TextBleibtTextAuchWennDerServerMarkupZeigt) {
         EXPECT_EQ(server.gezeigt[0].titel, titel);
         EXPECT_EQ(server.gezeigt[0].text, f.erwartet);
     }
+}
+
+// The same against a real server that renders markup (dunst, on the test's
+// display): what it makes of the body, read back from its history and
+// parsed as the Pango markup it shows, is the cloud's text character for
+// character, and it found no link to offer.
+TEST_F(Meldungen, DunstZeigtDenTextUndKeinenLink) {
+    // The test's own server would hold the name; dunst takes it instead.
+    GFehler fehler;
+    const char* befehl[] = {"dunst", nullptr};
+    auto dunst = adoptieren(
+        g_subprocess_newv(befehl,
+                          static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
+                                                        G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+                          fehler.aus()));
+    ASSERT_TRUE(dunst) << "dunst is missing; scripts/einrichten installs it";
+    auto bus = adoptieren(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    auto aufruf = [&](const char* schnittstelle, const char* methode, GVariant* argumente) {
+        return GEigen<GVariant>(g_dbus_connection_call_sync(
+            bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", schnittstelle,
+            methode, argumente, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+    };
+    ASSERT_TRUE(warteBis(
+        [&] {
+            return aufruf("org.freedesktop.Notifications", "GetCapabilities", nullptr) != nullptr;
+        },
+        20s));
+
+    const std::string text = "<a href=\"https://anderswo.example\">hier</a> <b>fett</b> "
+                             "<img src='file:///etc/passwd'> &amp; 3 > 2";
+    ASSERT_TRUE(ausfuehren(
+        app->mitteilungen().zeigen(Mitteilung{"kiv-t", "Titel", text, false, std::nullopt})));
+    aufruf("org.dunstproject.cmd0", "NotificationCloseAll", nullptr);
+    // The history holds what dunst made of each notification it closed.
+    GEigen<GVariant> liste;
+    ASSERT_TRUE(warteBis(
+        [&] {
+            auto verlauf = aufruf("org.dunstproject.cmd0", "NotificationListHistory", nullptr);
+            if (verlauf) liste.reset(g_variant_get_child_value(verlauf.get(), 0));
+            return liste && g_variant_n_children(liste.get()) > 0;
+        },
+        10s));
+    GEigen<GVariant> eintrag(g_variant_get_child_value(liste.get(), 0));
+    GEigen<GVariant> nachricht(
+        g_variant_lookup_value(eintrag.get(), "message", G_VARIANT_TYPE_STRING));
+    ASSERT_TRUE(nachricht);
+    const char* markup = g_variant_get_string(nachricht.get(), nullptr);
+    char* sichtbar = nullptr;
+    ASSERT_TRUE(pango_parse_markup(markup, -1, 0, nullptr, &sichtbar, nullptr, nullptr)) << markup;
+    EXPECT_EQ(std::string(sichtbar), "Titel\n" + text) << markup;
+    g_free(sichtbar);
+    EXPECT_EQ(std::string(markup).find("<a"), std::string::npos) << markup;
+    g_subprocess_send_signal(dunst, SIGTERM);
+    g_subprocess_wait(dunst, nullptr, nullptr);
 }
 
 class MeldungKlick : public WebAnsichtTest {};
