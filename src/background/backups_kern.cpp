@@ -3,6 +3,7 @@
 #include "background/text_kern.h"
 #include "base/ascii.h"
 #include "clouds/liste.h"
+#include "net/formular.h"
 
 #include <algorithm>
 #include <array>
@@ -231,7 +232,7 @@ std::string backupAdresse(std::string_view api, std::string_view id, std::string
     // A segment of nothing but dots would be removed as "." or "..", so
     // its dots are encoded as well.
     bool nurPunkte = id == "." || id == "..";
-    std::string adresse = std::string(api) + "/backups/";
+    std::string adresse = "/backups/";
     for (unsigned char c : id) {
         bool buchstabe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if ((buchstabe || frei.find(static_cast<char>(c)) != std::string_view::npos) &&
@@ -243,7 +244,7 @@ std::string backupAdresse(std::string_view api, std::string_view id, std::string
             adresse += ziffern[c & 0x0f];
         }
     }
-    return adresse + "/" + std::string(was);
+    return apiAdresse(api, adresse + "/" + std::string(was));
 }
 
 std::optional<std::string> erwartetePruefsumme(const Json& eintrag) {

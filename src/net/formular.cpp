@@ -20,6 +20,23 @@ std::string prozentKodieren(std::string_view text) {
     return ergebnis;
 }
 
+std::string apiAdresse(std::string_view api, std::string_view pfad, std::string_view abfrage) {
+    const auto ende = api.find_first_of("?#");
+    std::string adresse(api.substr(0, ende));
+    adresse += pfad;
+    std::string frage;
+    if (ende != std::string_view::npos && api[ende] == '?') {
+        frage = api.substr(ende + 1);
+        frage = frage.substr(0, frage.find('#'));
+    }
+    if (!abfrage.empty()) {
+        if (!frage.empty()) frage += '&';
+        frage += abfrage;
+    }
+    if (!frage.empty()) adresse += "?" + frage;
+    return adresse;
+}
+
 std::string formularKodieren(const Kopfzeilen& felder) {
     std::string text;
     for (const auto& [name, wert] : felder) {

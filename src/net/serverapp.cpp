@@ -2,6 +2,7 @@
 
 #include "background/backups_kern.h"
 #include "base/gobj.h"
+#include "net/formular.h"
 
 namespace kiv {
 
@@ -19,11 +20,12 @@ ServerApp::ServerApp(Netz& netz, std::string api, const std::string& login,
     : ServerApp(netz, std::move(api), basicAnmeldung(login, passwort)) {}
 
 Aufgabe<Antwort> ServerApp::einmalAnmelden() {
-    return netz_.anfrage(api_ + "/sitzung/einmal", "POST", std::nullopt, std::nullopt, kopf_, 10.0);
+    return netz_.anfrage(apiAdresse(api_, "/sitzung/einmal"), "POST", std::nullopt, std::nullopt,
+                         kopf_, 10.0);
 }
 
 std::string ServerApp::backupsAdresse() const {
-    return api_ + "/backups";
+    return apiAdresse(api_, "/backups");
 }
 
 Aufgabe<Antwort> ServerApp::backups() {
@@ -52,7 +54,7 @@ Aufgabe<Antwort> ServerApp::abgeholt(const std::string& id, const std::string& g
 }
 
 std::string ServerApp::benachrichtigungenAdresse(std::int64_t seit) const {
-    return api_ + "/benachrichtigungen?seit=" + std::to_string(seit);
+    return apiAdresse(api_, "/benachrichtigungen", "seit=" + std::to_string(seit));
 }
 
 Aufgabe<Antwort> ServerApp::benachrichtigungen(std::int64_t seit) {

@@ -51,6 +51,21 @@ TEST_F(Meldungen, ErsteAbfrageZeigtNichtsDieNaechsteDieLetztenFuenf) {
     EXPECT_FALSE(server.gezeigt[0].stumm) << "poller notifications play the default sound";
 }
 
+// An API base with a query of its own (a tenant) and a fragment: the poll
+// still reaches the notifications path, with both queries.
+TEST_F(Meldungen, ApiBasisMitAbfrage) {
+    ts::Optionen o;
+    o.benachrichtigungen = ts::beispielBenachrichtigungen(2); // 101 and 102
+    ts::Teststand cloud(o);
+    einrichten(cloud);
+    app->einstellungen().setzen("apiBasis", cloud.basis() + "/api?mandant=1#teil");
+    ASSERT_TRUE(holen());
+    auto anfragen = cloud.anfragenAn("/api/benachrichtigungen");
+    ASSERT_EQ(anfragen.size(), 1u);
+    EXPECT_EQ(anfragen[0].abfrage, "mandant=1&seit=0");
+    EXPECT_EQ(marke(), 102) << "the answer was read";
+}
+
 TEST_F(Meldungen, FehlerUndAbgeschaltetLassenDieMarkeStehen) {
     Benachrichtigungsserver server;
     ts::Optionen o;

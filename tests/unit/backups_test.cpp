@@ -152,6 +152,8 @@ TEST(BackupAdresse, IdIstEinKodiertesPfadstueck) {
     for (const auto& f : faelle)
         EXPECT_EQ(backupAdresse(api, f.id, "laden"), f.erwartet) << f.id;
     EXPECT_EQ(backupAdresse(api, "a b", "abgeholt"), api + "/backups/a%20b/abgeholt");
+    EXPECT_EQ(backupAdresse(api + "?m=1#x", "7", "laden"), api + "/backups/7/laden?m=1")
+        << "a query of the base stays the query";
 }
 
 TEST(Pruefsumme, PraefixUndGrossschreibungZaehlenNicht) {

@@ -59,6 +59,23 @@ TEST(Formular, AllesAusserUnreserviertWirdKodiert) {
     EXPECT_EQ(formularKodieren({}), "");
 }
 
+TEST(ApiAdresse, PfadVorDerAbfrageDerBasis) {
+    struct Fall {
+        const char *api, *pfad, *abfrage, *erwartet;
+    } faelle[] = {
+        {"https://c/api", "/backups", "", "https://c/api/backups"},
+        {"https://c/api", "/benachrichtigungen", "seit=5",
+         "https://c/api/benachrichtigungen?seit=5"},
+        {"https://c/api?m=1", "/benachrichtigungen", "seit=5",
+         "https://c/api/benachrichtigungen?m=1&seit=5"},
+        {"https://c/api?m=1#x", "/backups", "", "https://c/api/backups?m=1"},
+        {"https://c/api#x?y", "/backups", "seit=0", "https://c/api/backups?seit=0"},
+        {"https://c/api?", "/backups", "", "https://c/api/backups"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(apiAdresse(f.api, f.pfad, f.abfrage), f.erwartet) << f.api;
+}
+
 TEST(NetzFehler, ArtenNachCode) {
     EXPECT_TRUE(NetzFehler(-1202, "x").zertifikat());
     EXPECT_TRUE(NetzFehler(-1200, "x").zertifikat());
