@@ -139,7 +139,8 @@ public:
     // State shared by the subsystems (start values as at launch).
     bool vollbild = true;
     bool dropdownOffen = false;
-    bool bereit = false; // the local interface has said "start"
+    bool frageOffen = false; // a question about opening an address elsewhere waits
+    bool bereit = false;     // the local interface has said "start"
     bool alsAnmeldeobjekt = false;
     bool ruredAnzeigen = false;
     std::int64_t flowNummer = 0;
