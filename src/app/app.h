@@ -93,6 +93,8 @@ public:
     WebKitWebView* oberflaeche() const noexcept { return oberflaeche_; }
     WebKitWebView* rured() const noexcept { return rured_; }
     Bruecke& bruecke() { return *bruecke_; }
+    // Null until startBeendet has built the views.
+    Navigation* navigation() const noexcept { return navigation_.get(); }
 
     // Carries out a command of the local interface.
     Aufgabe<std::optional<Json>> aufruf(std::string befehl, Json daten);
