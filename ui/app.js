@@ -5,6 +5,7 @@ import { dialogZeigen } from './dialog.js';
 import { el } from './dom.js';
 import { ansichtSetzen } from './ebene.js';
 import * as farbe from './farbe.js';
+import { frageEinrichten, frageZeichnen, fragenUebernehmen } from './frage.js';
 import { kopfEinrichten, kopfZeichnen, menueSchliessen } from './kopf.js';
 import { CloudsSeite } from './seiten/clouds.js';
 import { EinstellungenSeite } from './seiten/einstellungen.js';
@@ -55,6 +56,7 @@ function zeichnen() {
   const inhalt = $('inhalt');
   const scroll = inhalt.scrollTop;
   kopfZeichnen();
+  frageZeichnen();
   for (const [name, seite] of Object.entries(seiten)) {
     const sichtbar = name === z.seite;
     seite.wurzel.hidden = !sichtbar;
@@ -152,6 +154,7 @@ async function schliessen() {
 }
 
 kopfEinrichten({ seite: seiteZeigen, wechseln, hinzufuegen, neuLaden, schliessen });
+frageEinrichten();
 beiAenderung(zeichnen);
 
 bei('seite', (name) => {
@@ -227,6 +230,7 @@ async function starten() {
   }
   startUebernehmen(d ?? {});
   spracheWaehlen(z.einstellungen, z.englischSystem);
+  fragenUebernehmen(d?.aussenFragen);
   farbe.anwenden(z.einstellungen.hgFarbe);
   uebersetzen();
   document.body.classList.remove('laedt');

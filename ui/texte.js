@@ -27,6 +27,12 @@ const texte = {
     'seite.hilfe': 'Hilfe',
     'seite.info': 'Info',
 
+    'frage.titel': 'Eine Seite möchte außerhalb von KIV Rured öffnen:',
+    'frage.mehr': '+{anzahl} weitere',
+    'frage.oeffnen': 'Öffnen',
+    'frage.ignorieren': 'Ignorieren',
+    'frage.ansage': 'Eine Seite möchte {adresse} öffnen. Öffnen oder Ignorieren unter der Kopfleiste.',
+
     'toast.schliessen': 'Meldung schließen',
     'toast.angemeldet': 'Angemeldet als {benutzer}',
     'toast.gewechselt': 'Gewechselt zu {name}',
@@ -214,6 +220,9 @@ const texte = {
     'hilfe.fensterTitel': 'Fenster und Kopfleiste',
     'hilfe.fenster':
       'KIV Rured startet im Vollbild: die Cloud füllt den ganzen Bildschirm, und die Kopfleiste erscheint, wenn Sie mit der Maus an den oberen Rand gehen. Im normalen Fenster steht die Kopfleiste immer oben; dort ziehen Sie das Fenster und wechseln mit einem Doppelklick die Art. Schließen Sie das Fenster, läuft KIV Rured im Hintergrund weiter, solange das Symbol im Infobereich eingeschaltet ist.',
+    'hilfe.aussenTitel': 'Was eine Seite öffnen möchte',
+    'hilfe.aussen':
+      'Links und Fenster zu anderen Websites, E-Mail-Adressen und Telefonnummern öffnet KIV Rured in Ihrem Standardprogramm, wenn Sie sie anklicken. Will eine Seite – oder eine andere Website, die in ihr steckt – so etwas ohne Ihren Klick öffnen, fragt KIV Rured zuerst unter der Kopfleiste nach: „Öffnen“ gibt die Adresse an Ihr Standardprogramm weiter, „Ignorieren“ verwirft sie. Verlassen Sie die Seite, verfallen ihre offenen Fragen.',
     'hilfe.tastenTitel': 'Tastenkürzel',
     'hilfe.taste': 'Taste',
     'hilfe.wirkung': 'Wirkung',
@@ -273,6 +282,12 @@ const texte = {
     'seite.einstellungen': 'Settings',
     'seite.hilfe': 'Help',
     'seite.info': 'About',
+
+    'frage.titel': 'A page wants to open outside KIV Rured:',
+    'frage.mehr': '+{anzahl} more',
+    'frage.oeffnen': 'Open',
+    'frage.ignorieren': 'Ignore',
+    'frage.ansage': 'A page wants to open {adresse}. Open or Ignore below the header bar.',
 
     'toast.schliessen': 'Dismiss',
     'toast.angemeldet': 'Signed in as {benutzer}',
@@ -460,6 +475,9 @@ const texte = {
     'hilfe.fensterTitel': 'The window and the header bar',
     'hilfe.fenster':
       'KIV Rured starts in full window: the cloud fills the whole screen, and the header bar appears when you move the pointer to the top edge. In a normal window the header bar is always at the top; drag the window by it, and double-click it to switch modes. When you close the window, KIV Rured keeps running in the background as long as its tray icon is on.',
+    'hilfe.aussenTitel': 'What a page wants to open',
+    'hilfe.aussen':
+      'Links and windows to other websites, email addresses and phone numbers open in your default application when you click them. When a page – or another website inside it – wants to open one without your click, KIV Rured asks first, below the header bar: “Open” hands the address to your default application, “Ignore” drops it. When you leave the page, its open questions lapse.',
     'hilfe.tastenTitel': 'Keyboard shortcuts',
     'hilfe.taste': 'Key',
     'hilfe.wirkung': 'Action',

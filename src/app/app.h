@@ -93,6 +93,8 @@ public:
     WebKitWebView* oberflaeche() const noexcept { return oberflaeche_; }
     WebKitWebView* rured() const noexcept { return rured_; }
     Bruecke& bruecke() { return *bruecke_; }
+    // Null until startBeendet has built the views.
+    Navigation* navigation() const noexcept { return navigation_.get(); }
 
     // Carries out a command of the local interface.
     Aufgabe<std::optional<Json>> aufruf(std::string befehl, Json daten);
@@ -139,7 +141,8 @@ public:
     // State shared by the subsystems (start values as at launch).
     bool vollbild = true;
     bool dropdownOffen = false;
-    bool bereit = false; // the local interface has said "start"
+    bool frageOffen = false; // a question about opening an address elsewhere waits
+    bool bereit = false;     // the local interface has said "start"
     bool alsAnmeldeobjekt = false;
     bool ruredAnzeigen = false;
     std::int64_t flowNummer = 0;

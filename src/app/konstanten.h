@@ -13,5 +13,8 @@ inline constexpr std::string_view programmVersion = KIV_VERSION;
 inline constexpr std::string_view eigeneId = KIV_ID;
 // Height of the local interface's own top bar, in pixels.
 inline constexpr double kopfHoehe = 38.0;
+// Height of the band below it that asks before an address leaves the
+// program (the interface's --frage).
+inline constexpr double frageHoehe = 44.0;
 
 } // namespace kiv

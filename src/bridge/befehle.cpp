@@ -56,6 +56,8 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
         co_return app_.autostartZustand();
     }
     if (befehl == "extern") co_return extern_(daten);
+    if (befehl == "aussenFrage.oeffnen") co_return aussenFrage(daten, true);
+    if (befehl == "aussenFrage.ignorieren") co_return aussenFrage(daten, false);
     if (befehl == "ordner.zeigen") co_return ordnerZeigen();
     if (befehl == "kopieren") co_return kopieren(daten);
     if (befehl == "beenden") {
@@ -87,6 +89,7 @@ Json Befehle::startDaten() {
     w.autostart = app_.autostartZustand();
     w.menueleisteDa = app_.menueleisteDa();
     w.schluesselbund = app_.schluesselbundZustand();
+    if (auto* navigation = app_.navigation()) w.aussenFragen = navigation->aussenFragen();
     return startDatenBauen(w);
 }
 
@@ -228,6 +231,17 @@ std::optional<Json> Befehle::extern_(const Json& daten) {
     if (!geprueft) return std::nullopt;
     g_uri_unref(geprueft);
     Navigation::aussenOeffnen(url->c_str());
+    return std::nullopt;
+}
+
+std::optional<Json> Befehle::aussenFrage(const Json& daten, bool oeffnen) {
+    auto id = alsGanzzahl(daten, "id");
+    // Not translated: the interface sends these itself; a user never sees it.
+    if (!id) throw Fehler("?");
+    // Only the id comes back: the address that leaves is the one held since
+    // the question. An id answered twice, or dropped with its page, finds
+    // nothing; the interface hears the current questions anyway.
+    if (auto* navigation = app_.navigation()) navigation->frageBeantworten(*id, oeffnen);
     return std::nullopt;
 }
 

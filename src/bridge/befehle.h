@@ -40,6 +40,8 @@ private:
     std::optional<Json> ansicht(const Json& daten);
     bool fensterBefehl(const std::string& befehl);
     std::optional<Json> extern_(const Json& daten);
+    // The user's answer to a question of the cloud view ({"id"}).
+    std::optional<Json> aussenFrage(const Json& daten, bool oeffnen);
     std::optional<Json> ordnerZeigen();
     std::optional<Json> kopieren(const Json& daten);
 

@@ -24,6 +24,7 @@ Json startDatenBauen(const StartWerte& w) {
         {"clouds", w.clouds},
         {"menueleisteDa", w.menueleisteDa},
         {"schluesselbund", w.schluesselbund},
+        {"aussenFragen", w.aussenFragen},
     };
 }
 

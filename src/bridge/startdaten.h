@@ -27,6 +27,9 @@ struct StartWerte {
     // could be read, so the interface does not call a cloud signed out
     // while the keyring is still to come.
     std::string schluesselbund = "bereit";
+    // The cloud view's questions still waiting for the user: an interface
+    // that starts anew must show them, since the band for them stays open.
+    Json aussenFragen = Json::array();
 };
 
 // The settings as the interface sees them: without the trust store and the

@@ -3,14 +3,15 @@
 #include "app/app.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "background/meldungen_kern.h"
 #include "bridge/bruecke.h"
-#include "clouds/navigation_kern.h"
 #include "net/netz.h"
 #include "net/netzfehler.h"
 #include "shell/ansichten.h"
 #include "shell/kiv_fenster.h"
 #include "shell/schale.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -145,6 +146,42 @@ void Navigation::aussenOeffnen(const char* url) {
     g_app_info_launch_default_for_uri_async(url, nullptr, nullptr, nullptr, nullptr);
 }
 
+Json Navigation::aussenFragen() const {
+    Json liste = Json::array();
+    for (const auto& frage : fragen_.alle())
+        liste.push_back({{"id", frage.id}, {"adresse", frage.adresse}});
+    return liste;
+}
+
+void Navigation::nachfragen(const char* url) {
+    if (!url || !*url) return;
+    fragen_.stellen(url);
+    fragenMelden();
+}
+
+bool Navigation::frageBeantworten(std::int64_t id, bool oeffnen) {
+    auto adresse = fragen_.nehmen(id);
+    if (!adresse) return false;
+    if (oeffnen) aussenOeffnen(adresse->c_str());
+    fragenMelden();
+    return true;
+}
+
+void Navigation::fragenVerwerfen() {
+    if (fragen_.leer()) return;
+    fragen_.leeren();
+    fragenMelden();
+}
+
+void Navigation::fragenMelden() {
+    // The band with the question lies between the top bar and the cloud.
+    if (app_.frageOffen != !fragen_.leer()) {
+        app_.frageOffen = !fragen_.leer();
+        app_.anordnen();
+    }
+    app_.bruecke().ereignis("aussenFragen", aussenFragen());
+}
+
 void Navigation::verbinden(WebKitWebView* oberflaeche, WebKitWebView* rured) {
     oberflaeche_ = oberflaeche;
     rured_ = rured;
@@ -205,6 +242,9 @@ bool Navigation::urteilAusfuehren(WebKitPolicyDecision* entscheidung, int urteil
     case Navigationsurteil::Extern:
         aussenOeffnen(url);
         break;
+    case Navigationsurteil::Nachfragen:
+        nachfragen(url);
+        break;
     default:
         break;
     }
@@ -231,7 +271,14 @@ bool Navigation::richtlinie(WebKitWebView* ansicht, WebKitPolicyDecision* entsch
         frage.rahmen = Rahmen::Unbekannt;
         frage.art = art(webkit_navigation_action_get_navigation_type(aktion));
         frage.nutzerGeste = webkit_navigation_action_is_user_gesture(aktion);
-        return urteilAusfuehren(entscheidung, static_cast<int>(navigationEntscheiden(frage)), uri);
+        const auto urteil = navigationEntscheiden(frage);
+        if (urteil == Navigationsurteil::Erlauben && frage.ansicht == Ansicht::Rured &&
+            frage.nutzerGeste && !gleicheRuredAdresse(frage.url, adresse)) {
+            mitGeste_.emplace_back(frage.url);
+            // Only the last few can still be waiting for their response.
+            if (mitGeste_.size() > 8) mitGeste_.pop_front();
+        }
+        return urteilAusfuehren(entscheidung, static_cast<int>(urteil), uri);
     }
     if (typ == WEBKIT_POLICY_DECISION_TYPE_RESPONSE && ansicht == rured_) {
         auto* antwort = WEBKIT_RESPONSE_POLICY_DECISION(entscheidung);
@@ -245,6 +292,11 @@ bool Navigation::richtlinie(WebKitWebView* ansicht, WebKitPolicyDecision* entsch
         frage.url = uri ? uri : "";
         frage.schema = schema;
         frage.rahmen = Rahmen::Haupt;
+        if (auto gemerkt = std::find(mitGeste_.begin(), mitGeste_.end(), frage.url);
+            gemerkt != mitGeste_.end()) {
+            frage.nutzerGeste = true;
+            mitGeste_.erase(gemerkt);
+        }
         return urteilAusfuehren(entscheidung, static_cast<int>(navigationEntscheiden(frage)), uri);
     }
     // New-window actions go on to "create", which decides.
@@ -262,12 +314,16 @@ void Navigation::neuesFenster(WebKitWebView* ansicht, WebKitNavigationAction* ak
     frage.schema = schema;
     frage.adresse = adresse;
     frage.neuesFenster = true;
+    frage.nutzerGeste = webkit_navigation_action_is_user_gesture(aktion);
     switch (navigationEntscheiden(frage)) {
     case Navigationsurteil::InRuredLaden:
         webkit_web_view_load_request(rured_, anfrage);
         break;
     case Navigationsurteil::Extern:
         aussenOeffnen(uri);
+        break;
+    case Navigationsurteil::Nachfragen:
+        nachfragen(uri);
         break;
     default:
         break;
@@ -295,6 +351,9 @@ void Navigation::ladeStand(WebKitLoadEvent ereignis) {
         return;
     }
     if (ereignis == WEBKIT_LOAD_COMMITTED) {
+        // Another document replaces the page that asked; a navigation that
+        // only led to a question never gets this far.
+        fragenVerwerfen();
         zertifikatNachpruefen();
         return;
     }

@@ -1,11 +1,16 @@
 // The behaviour of both web views: what they may load and what goes to the
-// system's default application instead, new-window requests, the cloud
-// view's finished and failed loads and its certificates, crashed web
-// processes, script dialogs and the file chooser. Main thread only.
+// system's default application instead, the questions about that which wait
+// for the user, new-window requests, the cloud view's finished and failed
+// loads and its certificates, crashed web processes, script dialogs and the
+// file chooser. Main thread only.
 #pragma once
 
 #include "base/gobj.h"
+#include "clouds/navigation_kern.h"
+#include "store/json.h"
 
+#include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 #include <webkit2/webkit2.h>
@@ -28,6 +33,16 @@ public:
     // Hands a URL to the system's default application for its scheme.
     static void aussenOeffnen(const char* url);
 
+    // The questions of the cloud view that wait for the user, oldest first,
+    // as the interface gets them: [{"id", "adresse"}].
+    Json aussenFragen() const;
+    // The user's answer to a question: with `oeffnen` its address goes to
+    // the default application. False when no question has that id (any
+    // more).
+    bool frageBeantworten(std::int64_t id, bool oeffnen);
+    // The page that asked is gone, or the cloud changed: its questions go.
+    void fragenVerwerfen();
+
     // Signal handlers; public for the C trampolines in the .cpp.
     bool richtlinie(WebKitWebView* ansicht, WebKitPolicyDecision* entscheidung,
                     WebKitPolicyDecisionType typ);
@@ -43,6 +58,8 @@ public:
 private:
     bool urteilAusfuehren(WebKitPolicyDecision* entscheidung, int urteil, const char* url);
     void nochmalLaden(const std::string& uri);
+    void nachfragen(const char* url);
+    void fragenMelden();
 
     App& app_;
     WebKitWebView* oberflaeche_ = nullptr;
@@ -59,6 +76,11 @@ private:
     // Host and fingerprint of each certificate let into the view: a second
     // rejection of the same one fails instead of reloading in a loop.
     std::set<std::string> zugelassen_;
+    Aussenfragen fragen_;
+    // Cloud-view navigations to other sites that the user started and that
+    // were let through while their frame was unknown. The response of the
+    // main frame says nothing of a gesture; it is looked up here.
+    std::deque<std::string> mitGeste_;
     // Questions to the cloud page still open when we go.
     GRef<GCancellable> abbruch_ = adoptieren(g_cancellable_new());
 };

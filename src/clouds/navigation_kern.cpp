@@ -29,32 +29,35 @@ constexpr std::string_view externNeuesFenster[] = {"https", "http", "mailto"};
 // Only these bring a response, at which the main frame is known.
 constexpr std::string_view mitAntwort[] = {"https", "http"};
 
-Navigationsurteil nachAussen(Liste liste, std::string_view schema) {
-    return enthaelt(liste, schema) ? Navigationsurteil::Extern : Navigationsurteil::Abbrechen;
+Navigationsurteil nachAussen(Liste liste, const Navigationsfrage& f) {
+    if (!enthaelt(liste, f.schema)) return Navigationsurteil::Abbrechen;
+    // The interface is our own page. In the cloud view a request without a
+    // gesture may come from an embedded frame of another site as it loads,
+    // or from the cloud's own page after an asynchronous step: the user
+    // tells which by answering.
+    if (f.ansicht == Ansicht::Rured && !f.nutzerGeste) return Navigationsurteil::Nachfragen;
+    return Navigationsurteil::Extern;
 }
 
 Navigationsurteil neuesFenster(const Navigationsfrage& f) {
     if (f.ansicht == Ansicht::Rured && gleicheRuredAdresse(f.url, f.adresse))
         return Navigationsurteil::InRuredLaden;
-    return nachAussen(externNeuesFenster, f.schema);
+    return nachAussen(externNeuesFenster, f);
 }
 
 Navigationsurteil imRured(const Navigationsfrage& f) {
     if (enthaelt(inerteSchemata, f.schema)) return Navigationsurteil::Erlauben;
     if (gleicheRuredAdresse(f.url, f.adresse)) return Navigationsurteil::Erlauben;
     // Embedded frames of other sites load, as long as the frame was not
-    // sent there by a click or a form inside it.
+    // sent there by a click or a form inside it. Before the response the
+    // frame is unknown; no response comes for the other schemes, and those
+    // are decided as for the main frame.
     if (f.art == NavigationsArt::Sonstige) {
         if (f.rahmen == Rahmen::Unter) return Navigationsurteil::Erlauben;
-        if (f.rahmen == Rahmen::Unbekannt) {
-            if (enthaelt(mitAntwort, f.schema)) return Navigationsurteil::Erlauben;
-            // No response will tell whether this was the main frame. Only
-            // what the user started leaves for another program: an embedded
-            // frame of another site must not launch one on its own.
-            if (!f.nutzerGeste) return Navigationsurteil::Abbrechen;
-        }
+        if (f.rahmen == Rahmen::Unbekannt && enthaelt(mitAntwort, f.schema))
+            return Navigationsurteil::Erlauben;
     }
-    return nachAussen(externRured, f.schema);
+    return nachAussen(externRured, f);
 }
 
 } // namespace
@@ -64,9 +67,26 @@ Navigationsurteil navigationEntscheiden(const Navigationsfrage& f) {
     if (f.neuesFenster) return neuesFenster(f);
     if (f.ansicht == Ansicht::Oberflaeche) {
         if (enthaelt(oberflaechenSchemata, f.schema)) return Navigationsurteil::Erlauben;
-        return nachAussen(externOberflaeche, f.schema);
+        return nachAussen(externOberflaeche, f);
     }
     return imRured(f);
+}
+
+std::int64_t Aussenfragen::stellen(std::string adresse) {
+    for (const auto& frage : fragen_)
+        if (frage.adresse == adresse) return frage.id;
+    fragen_.push_back({naechste_++, std::move(adresse)});
+    if (fragen_.size() > hoechstens) fragen_.pop_front();
+    return fragen_.back().id;
+}
+
+std::optional<std::string> Aussenfragen::nehmen(std::int64_t id) {
+    auto frage = std::find_if(fragen_.begin(), fragen_.end(),
+                              [id](const Aussenfrage& f) { return f.id == id; });
+    if (frage == fragen_.end()) return std::nullopt;
+    std::string adresse = std::move(frage->adresse);
+    fragen_.erase(frage);
+    return adresse;
 }
 
 } // namespace kiv

@@ -1,8 +1,14 @@
-// What the two web views may load, as plain decisions, and the cloud
-// view's zoom steps. Whether a URL belongs to the active cloud is
-// gleicheRuredAdresse (background/meldungen_kern.h).
+// What the two web views may load, as plain decisions, the questions the
+// cloud view leaves to the user, and the cloud view's zoom steps. Whether a
+// URL belongs to the active cloud is gleicheRuredAdresse
+// (background/meldungen_kern.h).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kiv {
@@ -24,6 +30,7 @@ enum class Navigationsurteil {
     Abbrechen,
     Extern,       // cancel, and open the URL with the system's default application
     InRuredLaden, // new windows only: load the request into the cloud view
+    Nachfragen,   // cancel, and open the URL as with Extern only once the user says so
 };
 
 struct Navigationsfrage {
@@ -43,6 +50,40 @@ struct Navigationsfrage {
 // unknown is allowed when it goes to http(s): it may be an embedded frame
 // of another site, and if it turns out to be the main frame the decision is
 // asked again with Rahmen::Haupt when its response arrives.
+//
+// From the cloud view only what the user started (nutzerGeste) leaves for
+// another program at once; the same request without a gesture is Nachfragen.
 Navigationsurteil navigationEntscheiden(const Navigationsfrage& frage);
+
+struct Aussenfrage {
+    std::int64_t id = 0;
+    std::string adresse;
+    bool operator==(const Aussenfrage&) const = default;
+};
+
+// The addresses the cloud view wanted to hand to another program without a
+// gesture, held until the user answers. The interface only ever sees and
+// sends back an id, so what leaves is always an address taken from here,
+// never one a page could have put into an answer. A page that keeps asking
+// pushes out its own oldest questions instead of piling them up.
+class Aussenfragen {
+public:
+    static constexpr std::size_t hoechstens = 3;
+
+    // Holds the address under an id never given before and returns it; an
+    // address already held keeps its question and id.
+    std::int64_t stellen(std::string adresse);
+    // The address held under the id, no longer held; nothing for an id that
+    // is unknown or was dropped.
+    std::optional<std::string> nehmen(std::int64_t id);
+    void leeren() { fragen_.clear(); }
+    bool leer() const noexcept { return fragen_.empty(); }
+    // Oldest first.
+    const std::deque<Aussenfrage>& alle() const noexcept { return fragen_; }
+
+private:
+    std::deque<Aussenfrage> fragen_;
+    std::int64_t naechste_ = 1;
+};
 
 } // namespace kiv

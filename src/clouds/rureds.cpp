@@ -8,6 +8,7 @@
 #include "bridge/bruecke.h"
 #include "bridge/startdaten.h"
 #include "clouds/liste.h"
+#include "clouds/navigation.h"
 #include "net/serverapp.h"
 
 #include <ctime>
@@ -116,6 +117,9 @@ void Rureds::laden(const std::string& url) {
 }
 
 void Rureds::ruredLaden() {
+    // What the page of the cloud shown so far asked is not asked any more,
+    // even if no other page comes in its place.
+    if (auto* navigation = app_.navigation()) navigation->fragenVerwerfen();
     app_.letzterFehler.clear();
     app_.ruredGeladen = false;
     const auto nummer = ++app_.flowNummer;

@@ -26,16 +26,22 @@ int hexWert(char c) {
 Anordnung anordnung(const Fensterlage& lage, double breite, double hoehe) {
     Anordnung a;
     Rechteck ganz{0, 0, breite, hoehe};
-    a.rured =
-        kopfWeg(lage) ? ganz : Rechteck{0, kopfHoehe, breite, std::max(hoehe - kopfHoehe, 0.0)};
-    bool streifen = kopfWeg(lage) && lage.leisteOffen && !lage.dropdownOffen;
+    // A question must be seen, in full-window mode too, and may wait a
+    // while: the cloud moves down rather than having its own header covered
+    // until the user answers.
+    const bool unterKopf = !kopfWeg(lage) || lage.frageOffen;
+    const double oben = kopfHoehe + (lage.frageOffen ? frageHoehe : 0.0);
+    a.rured = unterKopf ? Rechteck{0, oben, breite, std::max(hoehe - oben, 0.0)} : ganz;
+    bool streifen = !unterKopf && lage.leisteOffen && !lage.dropdownOffen;
     a.oberflaeche = streifen ? Rechteck{0, 0, breite, kopfHoehe} : ganz;
-    a.oberflaecheOben = lage.dropdownOffen || (kopfWeg(lage) && lage.leisteOffen);
+    a.oberflaecheOben = lage.dropdownOffen || (!unterKopf && lage.leisteOffen);
     return a;
 }
 
 Json fensterZustand(const Fensterlage& lage) {
-    return {{"vollbild", lage.vollbild}, {"kopfweg", kopfWeg(lage)}, {"leiste", lage.leisteOffen}};
+    return {{"vollbild", lage.vollbild},
+            {"kopfweg", kopfWeg(lage)},
+            {"leiste", lage.leisteOffen || lage.frageOffen}};
 }
 
 std::string zustandSkript(bool vollbild) {

@@ -7,7 +7,7 @@
 // logical pixels.
 #pragma once
 
-#include "app/konstanten.h" // kopfHoehe
+#include "app/konstanten.h" // kopfHoehe, frageHoehe
 #include "store/json.h"
 
 #include <optional>
@@ -31,10 +31,12 @@ struct Fensterlage {
     bool ruredAnzeigen = false; // the interface shows the cloud view
     bool leisteOffen = false;   // the top bar is revealed over the full-window cloud
     bool dropdownOffen = false; // a menu of the interface must lie over the cloud
+    bool frageOffen = false;    // the band below the top bar asks the user something
 };
 
 // Frames of both views inside a content area of `breite` x `hoehe`, and
-// which of them lies on top.
+// which of them lies on top. While a question is open the cloud starts
+// below the top bar and the band, in either mode.
 struct Anordnung {
     Rechteck rured;
     Rechteck oberflaeche;
@@ -43,7 +45,8 @@ struct Anordnung {
 };
 Anordnung anordnung(const Fensterlage& lage, double breite, double hoehe);
 
-// The report to the local interface: {"vollbild", "kopfweg", "leiste"}.
+// The report to the local interface: {"vollbild", "kopfweg", "leiste"};
+// an open question keeps the bar in sight as "leiste".
 Json fensterZustand(const Fensterlage& lage);
 // The script that tells the cloud page the window's mode (root class
 // "kiv-normal" and a window message to the page's own origin).

@@ -43,7 +43,8 @@ bool Schale::vollbild() const {
 }
 
 Fensterlage Schale::lage() const {
-    return {app_.vollbild, app_.ruredAnzeigen, leiste_.offen(), app_.dropdownOffen};
+    return {app_.vollbild, app_.ruredAnzeigen, leiste_.offen(), app_.dropdownOffen,
+            app_.frageOffen};
 }
 
 void Schale::anordnen() {

@@ -1,75 +1,21 @@
 // Both web views as the user meets them, on Xvfb with the application in
 // the test process: what the cloud view loads and what it hands to the
-// system's default application, new windows, loads and their failures,
-// certificates, crashed web processes, script dialogs, the file chooser and
-// zoom. Launches of the default application are caught by a handler that
-// this suite registers for http, https, mailto and tel in its own HOME.
+// system's default application, what it asks about first, new windows,
+// loads and their failures, certificates, crashed web processes, script
+// dialogs, the file chooser and zoom. Launches of the default application
+// are caught by a handler that this suite registers for http, https,
+// mailto and tel in its own HOME (oeffnerEinrichten).
 #include "app_hilfe.h"
 #include "net/netz.h"
 #include "net/vertrauen.h"
 #include "shell/kiv_fenster.h"
 #include "teststand/teststand.h"
 
-#include <fstream>
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
-#include <sys/stat.h>
-
 namespace kiv::test {
 namespace {
 
 namespace fs = std::filesystem;
 namespace ts = kiv::teststand;
-
-fs::path aufrufDatei() {
-    return fs::path(g_get_user_data_dir()) / "kiv-test-aufrufe.txt";
-}
-
-// A default application that only writes down the URLs it is given.
-void oeffnerEinrichten() {
-    const fs::path ordner = fs::path(g_get_user_data_dir()) / "applications";
-    const fs::path skript = fs::path(g_get_user_data_dir()) / "kiv-test-oeffner";
-    schreiben(skript, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + aufrufDatei().string() + "'\n");
-    ::chmod(skript.c_str(), 0755);
-    const fs::path eintrag = ordner / "kiv-test-oeffner.desktop";
-    schreiben(eintrag, "[Desktop Entry]\nType=Application\nName=Oeffner\nNoDisplay=true\n"
-                       "Exec=" +
-                           skript.string() +
-                           " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;"
-                           "x-scheme-handler/mailto;x-scheme-handler/tel;\n");
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(eintrag.c_str());
-    ASSERT_TRUE(info);
-    for (const char* typ : {"x-scheme-handler/https", "x-scheme-handler/http",
-                            "x-scheme-handler/mailto", "x-scheme-handler/tel"}) {
-        GFehler fehler;
-        EXPECT_TRUE(g_app_info_set_as_default_for_type(G_APP_INFO(info), typ, fehler.aus()))
-            << typ << ": " << (fehler ? fehler->message : "");
-    }
-    g_object_unref(info);
-    // GIO notices new desktop files through a monitor; wait until it has.
-    for (const char* schema : {"https", "tel"})
-        EXPECT_TRUE(warteBis([&] {
-            GAppInfo* standard = g_app_info_get_default_for_uri_scheme(schema);
-            bool unserer =
-                standard && std::string(g_app_info_get_id(standard)) == "kiv-test-oeffner.desktop";
-            if (standard) g_object_unref(standard);
-            return unserer;
-        })) << schema;
-}
-
-// The URLs handed to the default application so far, in arrival order.
-std::vector<std::string> aufrufe() {
-    std::vector<std::string> zeilen;
-    std::ifstream ein(aufrufDatei());
-    for (std::string zeile; std::getline(ein, zeile);)
-        zeilen.push_back(zeile);
-    return zeilen;
-}
-
-bool aufgerufen(const std::string& url) {
-    auto alle = aufrufe();
-    return std::find(alle.begin(), alle.end(), url) != alle.end();
-}
 
 // The visible toplevel of a type, e.g. a dialog the views opened.
 GtkWidget* fensterFinden(GType typ) {
@@ -100,8 +46,7 @@ protected:
     static void SetUpTestSuite() { oeffnerEinrichten(); }
 
     void SetUp() override {
-        std::error_code egal;
-        fs::remove(aufrufDatei(), egal);
+        aufrufeLeeren();
         AppAnsicht::SetUp();
         befehl("start");
     }
@@ -124,6 +69,21 @@ protected:
     // Lets launches that were started arrive before a test says "none".
     void nachlaufen() {
         warteBis([] { return false; }, 500ms);
+    }
+    // The questions as the interface last heard them: [{"id", "adresse"}].
+    Json fragen() {
+        auto alle = ereignisseNamens("aussenFragen");
+        return alle.empty() ? Json::array() : alle.back();
+    }
+    // The id under which the address is asked about, once it is.
+    std::optional<std::int64_t> frageNach(const std::string& adresse) {
+        std::optional<std::int64_t> id;
+        warteBis([&] {
+            for (const auto& f : fragen())
+                if (f["adresse"] == adresse) id = f["id"].get<std::int64_t>();
+            return id.has_value();
+        });
+        return id;
     }
 };
 
@@ -248,6 +208,123 @@ TEST_F(Ansicht, NeueFensterOeffnenSichNie) {
     seite("window.open('" + web.url("/aus-der-oberflaeche") + "')");
     EXPECT_TRUE(warteBis([&] { return aufgerufen(web.url("/aus-der-oberflaeche")); }));
     EXPECT_EQ(ruredUri(), web.url("/offen"));
+}
+
+// Pages of a cloud (127.0.0.1) whose scripts, on load and without a click,
+// want an address of another site opened, in the top frame or in an
+// embedded frame of another site ("localhost", the same server).
+std::string seiteOhneKlick(const std::string& pfad, int port) {
+    const std::string fremd = "http://localhost:" + std::to_string(port);
+    auto skript = [](const std::string& js) {
+        return "<!doctype html><script>" + js + "</script>";
+    };
+    auto rahmen = [&](const std::string& ziel) {
+        return "<!doctype html><title>Cloud</title><iframe src=\"" + fremd + ziel + "\"></iframe>";
+    };
+    if (pfad == "/fenster") return skript("window.open('https://example.org/oben')");
+    if (pfad == "/spaeter")
+        return skript(
+            "setTimeout(function () { window.open('https://example.org/spaeter'); }, 50)");
+    if (pfad == "/fenster-im-rahmen") return rahmen("/rahmen-fenster");
+    if (pfad == "/rahmen-fenster") return skript("window.open('mailto:rahmen@example.org')");
+    if (pfad == "/weg") return skript("location.href = '" + fremd + "/fremd'");
+    if (pfad == "/weg-im-rahmen") return rahmen("/rahmen-weg");
+    if (pfad == "/rahmen-weg") return skript("location.href = 'mailto:weg@example.org'");
+    if (pfad == "/viele")
+        return skript("for (var i = 1; i <= 5; i++) window.open('https://example.org/' + i)");
+    if (pfad == "/selbst") return skript("window.open('/ziel')");
+    return "<!doctype html><title>" + pfad + "</title>";
+}
+
+TEST_F(Ansicht, OhneKlickFragtErstUndOeffnetNurAufJa) {
+    Webserver web([&](const std::string& pfad) { return seiteOhneKlick(pfad, web.port); });
+    cloudSetzen(web.url(""));
+    const std::string fremd = "http://localhost:" + std::to_string(web.port);
+
+    struct Fall {
+        const char* name;
+        const char* pfad;
+        std::string adresse;
+        bool oeffnen;
+    };
+    const std::vector<Fall> faelle = {
+        {"window.open of the top frame", "/fenster", "https://example.org/oben", true},
+        {"window.open after an asynchronous step", "/spaeter", "https://example.org/spaeter",
+         false},
+        {"window.open of an embedded frame of another site", "/fenster-im-rahmen",
+         "mailto:rahmen@example.org", true},
+        // Known to be the main frame only when its response arrives.
+        {"the top frame sent to another site", "/weg", fremd + "/fremd", true},
+        {"an embedded frame sent to mail", "/weg-im-rahmen", "mailto:weg@example.org", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        aufrufeLeeren();
+        webkit_web_view_load_uri(app->rured(), web.url(f.pfad).c_str());
+        const auto id = frageNach(f.adresse);
+        ASSERT_TRUE(id) << ereignisse();
+        EXPECT_TRUE(app->frageOffen);
+        nachlaufen();
+        EXPECT_EQ(aufrufe(), std::vector<std::string>{}) << "launched without the user's yes";
+        EXPECT_EQ(ruredUri(), web.url(f.pfad)) << "the page was left";
+
+        // The answer names the question only: the address that leaves is
+        // the one held since it was asked.
+        EXPECT_TRUE(befehl(f.oeffnen ? "aussenFrage.oeffnen" : "aussenFrage.ignorieren",
+                           {{"id", *id}, {"adresse", "https://example.org/untergeschoben"}})["ok"]
+                        .get<bool>());
+        EXPECT_TRUE(warteBis([&] { return fragen().empty(); }));
+        EXPECT_FALSE(app->frageOffen);
+        if (f.oeffnen) {
+            EXPECT_TRUE(warteBis([&] { return aufgerufen(f.adresse); }));
+        }
+        // Answered twice: nothing more leaves.
+        befehl("aussenFrage.oeffnen", {{"id", *id}});
+        nachlaufen();
+        EXPECT_EQ(aufrufe(),
+                  f.oeffnen ? std::vector<std::string>{f.adresse} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(Ansicht, FragenBleibenWenigeUndGehenMitIhrerSeite) {
+    Webserver web([&](const std::string& pfad) { return seiteOhneKlick(pfad, web.port); });
+    cloudSetzen(web.url(""));
+
+    // A page that keeps asking: only the newest few wait.
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/viele")));
+    ASSERT_TRUE(frageNach("https://example.org/5"));
+    nachlaufen();
+    std::vector<std::string> adressen;
+    for (const auto& f : fragen())
+        adressen.push_back(f["adresse"]);
+    EXPECT_EQ(adressen, (std::vector<std::string>{"https://example.org/3", "https://example.org/4",
+                                                  "https://example.org/5"}));
+    EXPECT_EQ(befehl("start")["d"]["aussenFragen"], fragen()) << "a new interface sees them too";
+
+    // Reloaded, another page, or the cloud loaded anew: the questions go.
+    // A page that asks again after a reload asks anew (a question held
+    // still would have kept its id).
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/fenster")));
+    const auto erste = frageNach("https://example.org/oben");
+    ASSERT_TRUE(erste);
+    webkit_web_view_reload(app->rured());
+    EXPECT_TRUE(warteBis([&] { return fragen().size() == 1 && fragen()[0]["id"] != *erste; }))
+        << fragen();
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/leer")));
+    EXPECT_TRUE(warteBis([&] { return fragen().empty(); }));
+    EXPECT_FALSE(app->frageOffen);
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/fenster")));
+    ASSERT_TRUE(frageNach("https://example.org/oben"));
+    app->ruredLaden();
+    EXPECT_EQ(fragen(), Json::array());
+    EXPECT_FALSE(app->frageOffen);
+
+    // The cloud's own address still loads in the view, asked for or not.
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/selbst")));
+    EXPECT_TRUE(warteBis([&] { return ruredUri() == web.url("/ziel"); }));
+    nachlaufen();
+    EXPECT_EQ(fragen(), Json::array());
+    EXPECT_EQ(aufrufe(), std::vector<std::string>{});
 }
 
 TEST_F(Ansicht, TelAusDerCloudGehtHinausAusDerOberflaecheNicht) {

@@ -47,8 +47,8 @@ TEST_F(Befehle, JederBefehlAntwortetWieVereinbart) {
     const std::vector<Fall> faelle = {
         {"start", "{}", true,
          [](const Json& d) {
-             return d.is_object() && d.size() == 13 && d["autostart"].size() == 3 &&
-                    d["schluesselbund"] == "bereit";
+             return d.is_object() && d.size() == 14 && d["autostart"].size() == 3 &&
+                    d["schluesselbund"] == "bereit" && d["aussenFragen"] == Json::array();
          }},
         {"einstellungen.setzen", R"({"eigen": 1, "adresse": "https://x.example"})", true, nichts},
         {"adresse.pruefen", R"({"adresse": ""})", true,
@@ -90,6 +90,12 @@ TEST_F(Befehle, JederBefehlAntwortetWieVereinbart) {
         {"mitteilungen.test", "{}", false, nichtLeer},
         {"extern", R"({"url": "file:///etc/passwd"})", true, nichts},
         {"extern", "{}", true, nichts},
+        // Only an id is an answer; one without a question behind it opens
+        // nothing.
+        {"aussenFrage.oeffnen", R"({"id": 7})", true, nichts},
+        {"aussenFrage.oeffnen", R"({"adresse": "https://example.org/"})", false, fehlerText("?")},
+        {"aussenFrage.ignorieren", R"({"id": 7})", true, nichts},
+        {"aussenFrage.ignorieren", R"({"id": "7"})", false, fehlerText("?")},
         {"ordner.zeigen", "{}", true, nichts},
         {"kopieren", R"({"text": "alt"})", true, nichts},
         {"kopieren", "{}", true, nichts},

@@ -1,7 +1,13 @@
 #include "hilfen.h"
 
+#include "base/gobj.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kiv::test {
@@ -57,6 +63,61 @@ TempOrdner::~TempOrdner() {
 void schreiben(const fs::path& datei, const std::string& inhalt) {
     fs::create_directories(datei.parent_path());
     std::ofstream(datei, std::ios::binary) << inhalt;
+}
+
+namespace {
+fs::path aufrufDatei() {
+    return fs::path(g_get_user_data_dir()) / "kiv-test-aufrufe.txt";
+}
+} // namespace
+
+void oeffnerEinrichten() {
+    const fs::path ordner = fs::path(g_get_user_data_dir()) / "applications";
+    const fs::path skript = fs::path(g_get_user_data_dir()) / "kiv-test-oeffner";
+    schreiben(skript, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + aufrufDatei().string() + "'\n");
+    ::chmod(skript.c_str(), 0755);
+    const fs::path eintrag = ordner / "kiv-test-oeffner.desktop";
+    schreiben(eintrag, "[Desktop Entry]\nType=Application\nName=Oeffner\nNoDisplay=true\n"
+                       "Exec=" +
+                           skript.string() +
+                           " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;"
+                           "x-scheme-handler/mailto;x-scheme-handler/tel;\n");
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(eintrag.c_str());
+    ASSERT_TRUE(info);
+    for (const char* typ : {"x-scheme-handler/https", "x-scheme-handler/http",
+                            "x-scheme-handler/mailto", "x-scheme-handler/tel"}) {
+        GFehler fehler;
+        EXPECT_TRUE(g_app_info_set_as_default_for_type(G_APP_INFO(info), typ, fehler.aus()))
+            << typ << ": " << (fehler ? fehler->message : "");
+    }
+    g_object_unref(info);
+    // GIO notices new desktop files through a monitor; wait until it has.
+    for (const char* schema : {"https", "tel"})
+        EXPECT_TRUE(warteBis([&] {
+            GAppInfo* standard = g_app_info_get_default_for_uri_scheme(schema);
+            bool unserer =
+                standard && std::string(g_app_info_get_id(standard)) == "kiv-test-oeffner.desktop";
+            if (standard) g_object_unref(standard);
+            return unserer;
+        })) << schema;
+}
+
+void aufrufeLeeren() {
+    std::error_code egal;
+    fs::remove(aufrufDatei(), egal);
+}
+
+std::vector<std::string> aufrufe() {
+    std::vector<std::string> zeilen;
+    std::ifstream ein(aufrufDatei());
+    for (std::string zeile; std::getline(ein, zeile);)
+        zeilen.push_back(zeile);
+    return zeilen;
+}
+
+bool aufgerufen(const std::string& url) {
+    auto alle = aufrufe();
+    return std::find(alle.begin(), alle.end(), url) != alle.end();
 }
 
 void WebAnsichtTest::TearDown() {

@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <optional>
 #include <string>
+#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace kiv::test {
@@ -92,6 +93,16 @@ private:
 };
 
 void schreiben(const std::filesystem::path& datei, const std::string& inhalt);
+
+// Launches of the system's default application, caught: a default
+// application for http, https, mailto and tel in the run's own HOME that
+// only writes down the URLs it is given. Set it up once per suite; empty
+// the record before each test.
+void oeffnerEinrichten();
+void aufrufeLeeren();
+// The URLs handed to it so far, in arrival order.
+std::vector<std::string> aufrufe();
+bool aufgerufen(const std::string& url);
 
 // A real web view in a real (Xvfb) window. WebKit runs on the default main
 // context, so these tests iterate that one and drain it at the end.

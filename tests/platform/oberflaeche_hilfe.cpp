@@ -199,10 +199,11 @@ OberflaecheTest::Ergebnis abwarten(const std::shared_ptr<Stand>& stand,
 } // namespace
 
 OberflaecheTest::Ergebnis OberflaecheTest::auswerten(const std::string& quelltext,
-                                                     const char* weltName, const char* quelle) {
+                                                     const char* weltName, const char* quelle,
+                                                     WebKitWebView* in) {
     auto stand = std::make_shared<Stand>();
     webkit_web_view_evaluate_javascript(
-        ansicht(), quelltext.c_str(), gssize(quelltext.size()), weltName, quelle, nullptr,
+        in ? in : ansicht(), quelltext.c_str(), gssize(quelltext.size()), weltName, quelle, nullptr,
         [](GObject* q, GAsyncResult* r, gpointer d) {
             antwortAufnehmen(q, r, d, webkit_web_view_evaluate_javascript_finish);
         },
@@ -301,9 +302,10 @@ bool OberflaecheTest::wartenBisGesehen(const char* art, long vorher, long anzahl
     return gesehen;
 }
 
-bool OberflaecheTest::klicken(const std::string& selektor) {
-    auto ziel = pruefwelt("(function () { const e = document.querySelector(" + zitat(selektor) +
-                          R"JS();
+std::optional<std::pair<double, double>> OberflaecheTest::mitte(const std::string& selektor,
+                                                                WebKitWebView* in) {
+    auto ziel = auswerten("(function () { const e = document.querySelector(" + zitat(selektor) +
+                              R"JS();
   if (!e) return { fehler: 'no element matches' };
   e.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
   const r = e.getBoundingClientRect();
@@ -317,29 +319,48 @@ bool OberflaecheTest::klicken(const std::string& selektor) {
     return { fehler: 'covered by ' + wer };
   }
   return { x: x, y: y };
-})())JS");
-    if (!ziel || !ziel->is_object()) return false;
-    if (ziel->contains("fehler")) {
-        ADD_FAILURE() << "klicken(" << selektor << "): " << zeichenkette(*ziel, "fehler");
-        return false;
+})())JS",
+                          welt, nullptr, in);
+    if (!ziel.fehler.empty()) ADD_FAILURE() << "harness script failed: " << ziel.fehler;
+    if (!ziel.wert || !ziel.wert->is_object()) return std::nullopt;
+    if (ziel.wert->contains("fehler")) {
+        ADD_FAILURE() << "klicken(" << selektor << "): " << zeichenkette(*ziel.wert, "fehler");
+        return std::nullopt;
     }
-    // From the page's CSS pixels to the screen.
-    GtkWidget* ansichtWidget = GTK_WIDGET(ansicht());
-    GtkWidget* oben = GTK_WIDGET(fenster());
-    const double zoom = webkit_web_view_get_zoom_level(ansicht());
-    int imFenster_x = 0, imFenster_y = 0, ursprung_x = 0, ursprung_y = 0;
-    gtk_widget_translate_coordinates(
-        ansichtWidget, oben, int(std::lround((*ziel)["x"].get<double>() * zoom)),
-        int(std::lround((*ziel)["y"].get<double>() * zoom)), &imFenster_x, &imFenster_y);
-    gdk_window_get_origin(gtk_widget_get_window(oben), &ursprung_x, &ursprung_y);
+    return std::pair{(*ziel.wert)["x"].get<double>(), (*ziel.wert)["y"].get<double>()};
+}
 
-    const long vorher = zaehler("pointerup");
+void OberflaecheTest::xKlick(WebKitWebView* in, std::pair<double, double> punkt) {
+    // From the page's CSS pixels to the screen.
+    GtkWidget* oben = GTK_WIDGET(fenster());
+    const double zoom = webkit_web_view_get_zoom_level(in);
+    int imFenster_x = 0, imFenster_y = 0, ursprung_x = 0, ursprung_y = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(in), oben, int(std::lround(punkt.first * zoom)),
+                                     int(std::lround(punkt.second * zoom)), &imFenster_x,
+                                     &imFenster_y);
+    gdk_window_get_origin(gtk_widget_get_window(oben), &ursprung_x, &ursprung_y);
     Display* x = xAnzeige();
     XTestFakeMotionEvent(x, -1, ursprung_x + imFenster_x, ursprung_y + imFenster_y, CurrentTime);
     XTestFakeButtonEvent(x, 1, True, CurrentTime);
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     XFlush(x);
+}
+
+bool OberflaecheTest::klicken(const std::string& selektor) {
+    auto punkt = mitte(selektor, ansicht());
+    if (!punkt) return false;
+    const long vorher = zaehler("pointerup");
+    xKlick(ansicht(), *punkt);
     return wartenBisGesehen("pointerup", vorher, 1, "the click on " + selektor);
+}
+
+bool OberflaecheTest::klickenInCloud(const std::string& selektor) {
+    auto punkt = mitte(selektor, app->rured());
+    if (!punkt) return false;
+    xKlick(app->rured(), *punkt);
+    XSync(xAnzeige(), False);
+    abarbeiten();
+    return true;
 }
 
 bool OberflaecheTest::taste(const std::string& name, GdkModifierType modifikatoren) {

@@ -93,6 +93,11 @@ protected:
     // button. Fails when nothing matches, when the element has no box, or
     // when another element lies on top of that point.
     bool klicken(const std::string& selektor);
+    // Clicks the centre of an element of the cloud view's top document the
+    // same way. The element may be a frame of another site, whose events
+    // the top document never sees: this returns once the X server has taken
+    // the click, and the test waits for what the click does.
+    bool klickenInCloud(const std::string& selektor);
     // Clicks into the field and types the text key by key at its end; with
     // `ersetzen`, selects everything first (Ctrl+A) so the text replaces it.
     bool tippen(const std::string& selektor, const std::string& text, bool ersetzen = false);
@@ -116,8 +121,13 @@ protected:
     std::unique_ptr<App> app;
 
 private:
-    Ergebnis auswerten(const std::string& quelltext, const char* welt,
-                       const char* quelle = nullptr);
+    Ergebnis auswerten(const std::string& quelltext, const char* welt, const char* quelle = nullptr,
+                       WebKitWebView* in = nullptr);
+    // The centre of the element in the view's CSS pixels; fails the test
+    // when there is none or something else lies on top of it.
+    std::optional<std::pair<double, double>> mitte(const std::string& selektor, WebKitWebView* in);
+    // Moves the pointer to that point of the view and clicks.
+    void xKlick(WebKitWebView* in, std::pair<double, double> punkt);
     // Runs an async function body (it may await) in the interface view, or
     // in the view given.
     Ergebnis asynchron(const std::string& rumpf, const char* welt, WebKitWebView* in = nullptr,

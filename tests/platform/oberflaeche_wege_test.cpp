@@ -1,6 +1,7 @@
 // The local interface as a user meets it: the real program's window on the
 // suite's own display, its interface driven with real clicks and keys, the
 // stand-in cloud behind it over real HTTP and TLS.
+#include "app_hilfe.h"
 #include "bridge/bruecke.h"
 #include "net/netz.h"
 #include "oberflaeche_hilfe.h"
@@ -602,6 +603,213 @@ TEST_F(Oberflaeche, FensterknoepfeUndSchliessenOhneInfobereich) {
     ASSERT_TRUE(warteBis([&] { return !gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
     EXPECT_EQ(js("document.querySelectorAll('dialog').length"), Json(0));
     app->fensterZeigen();
+}
+
+// What the cloud wants opened outside the program without the user's click
+// waits in a band below the top bar until the user answers there; what
+// the user clicks in the cloud leaves at once.
+class OberflaecheFrage : public Oberflaeche {
+protected:
+    static void SetUpTestSuite() { oeffnerEinrichten(); }
+    void SetUp() override {
+        aufrufeLeeren();
+        Oberflaeche::SetUp();
+    }
+
+    // A cloud connected through the interface, whose pages then come from
+    // `web` as if they were the cloud's.
+    void cloudMit(ts::Teststand& teststand, const Webserver& web) {
+        verbinden(teststand);
+        app->einstellungen().setzen("adresse", web.url(""));
+    }
+    void cloudLaden(const std::string& url) {
+        webkit_web_view_load_uri(app->rured(), url.c_str());
+        ASSERT_TRUE(warteBis(
+            [&] { return ruredUri() == url && !webkit_web_view_is_loading(app->rured()); }));
+    }
+    // The cloud view's top edge in the window's content.
+    int ruredOben() {
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(GTK_WIDGET(app->rured()),
+                                         gtk_widget_get_parent(GTK_WIDGET(app->rured())), 0, 0, &x,
+                                         &y);
+        return y;
+    }
+    bool bandSichtbar() { return js("!document.getElementById('frage').hidden") == Json(true); }
+    // Lets launches that were started arrive before a test says "none".
+    void nachlaufen() {
+        warteBis([] { return false; }, 500ms);
+    }
+};
+
+// The cloud, its embedded page of another site ("localhost", the same
+// server) and what each wants opened.
+std::string cloudSeite(const std::string& pfad, int port) {
+    const std::string fremd = "http://localhost:" + std::to_string(port);
+    if (pfad == "/ohne-klick")
+        return "<!doctype html><title>Cloud</title><script>"
+               "window.open('https://example.org/erste');"
+               "window.open('mailto:zweite@example.org');</script>";
+    if (pfad == "/rahmen")
+        return R"HTML(<!doctype html><style>html, body, button { margin: 0; width: 100%;
+            height: 100%; }</style>
+            <button onclick="window.open('https://example.org/aus-dem-rahmen')">Rahmen</button>)HTML";
+    return R"HTML(<!doctype html><title>Cloud</title><style>button, iframe { display: block;
+        margin: 16px; } iframe { width: 320px; height: 120px; border: 0; }</style>
+        <button id="fenster" onclick="window.open('https://example.org/geklickt')">Fenster</button>
+        <button id="weg" onclick="location.href = ')HTML" +
+           fremd + R"HTML(/weg'">Weg</button>
+        <iframe onload="window.rahmenDa = true" src=")HTML" +
+           fremd + R"HTML(/rahmen"></iframe>)HTML";
+}
+
+TEST_F(OberflaecheFrage, OhneKlickFragtDasBandUndNurJaOeffnet) {
+    ts::Optionen o;
+    o.sofortGewaehren = true;
+    ts::Teststand teststand(o);
+    Webserver web([&](const std::string& pfad) { return cloudSeite(pfad, web.port); });
+    cloudMit(teststand, web);
+    ASSERT_EQ(ruredOben(), 38);
+    // The user is at work in the cloud: the question must not take the keys.
+    gtk_widget_grab_focus(GTK_WIDGET(app->rured()));
+
+    ASSERT_NO_FATAL_FAILURE(cloudLaden(web.url("/ohne-klick")));
+    ASSERT_TRUE(warteAuf("!document.getElementById('frage').hidden"));
+    // The newest shows; the other waits behind it.
+    EXPECT_EQ(textVon("#frage-adresse"), "mailto:zweite@example.org");
+    EXPECT_EQ(textVon("#frage-titel"), "Eine Seite möchte außerhalb von KIV Rured öffnen:");
+    EXPECT_EQ(textVon("#frage-mehr"), "+1 weitere");
+    EXPECT_EQ(textVon("#frage-oeffnen"), "Öffnen");
+    EXPECT_EQ(textVon("#frage-ignorieren"), "Ignorieren");
+    EXPECT_THAT(textVon("#frage-ansage"), HasSubstr("mailto:zweite@example.org"));
+    EXPECT_TRUE(warteBis([&] { return ruredOben() == 38 + 44; })) << "the cloud covers the band";
+    EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(app->rured()))) << "the question took the focus";
+    nachlaufen();
+    EXPECT_EQ(aufrufe(), std::vector<std::string>{}) << "launched without the user's yes";
+    EXPECT_THAT(barrierefreiheit(), IsEmpty());
+    foto("frage-de");
+
+    ASSERT_TRUE(klicken("#frage-oeffnen"));
+    EXPECT_TRUE(warteBis([&] { return aufgerufen("mailto:zweite@example.org"); }));
+    ASSERT_TRUE(warteAuf("document.getElementById('frage-adresse').textContent === "
+                         "'https://example.org/erste'"));
+    EXPECT_EQ(js("document.getElementById('frage-mehr').hidden"), Json(true));
+    ASSERT_TRUE(klicken("#frage-ignorieren"));
+    ASSERT_TRUE(warteAuf("document.getElementById('frage').hidden"));
+    EXPECT_TRUE(warteBis([&] { return ruredOben() == 38; }));
+    nachlaufen();
+    EXPECT_EQ(aufrufe(), std::vector<std::string>{"mailto:zweite@example.org"});
+    EXPECT_EQ(ruredUri(), web.url("/ohne-klick")) << "the cloud page was left";
+
+    // By keyboard: the band follows the top bar in the order, Escape
+    // ignores, and the focus stays in the bar once the band has gone.
+    ASSERT_NO_FATAL_FAILURE(cloudLaden(web.url("/leer")));
+    ASSERT_NO_FATAL_FAILURE(cloudLaden(web.url("/ohne-klick")));
+    ASSERT_TRUE(warteAuf("!document.getElementById('frage').hidden"));
+    ASSERT_TRUE(js("document.getElementById('knopf-zu').focus(), true"));
+    gtk_widget_grab_focus(GTK_WIDGET(ansicht()));
+    ASSERT_TRUE(warteAuf("document.hasFocus()"));
+    ASSERT_TRUE(taste("Tab"));
+    EXPECT_EQ(fokus().id, "frage-oeffnen");
+    ASSERT_TRUE(taste("Escape"));
+    ASSERT_TRUE(warteAuf("document.getElementById('frage-adresse').textContent === "
+                         "'https://example.org/erste'"));
+    EXPECT_EQ(fokus().id, "frage-oeffnen");
+    ASSERT_TRUE(taste("Tab"));
+    EXPECT_EQ(fokus().id, "frage-ignorieren");
+    ASSERT_TRUE(taste("Return"));
+    ASSERT_TRUE(warteAuf("document.getElementById('frage').hidden"));
+    EXPECT_EQ(fokus().id, "cloud-knopf");
+    nachlaufen();
+    EXPECT_EQ(aufrufe(), std::vector<std::string>{"mailto:zweite@example.org"});
+}
+
+TEST_F(OberflaecheFrage, KlickInDerCloudOeffnetSofort) {
+    ts::Optionen o;
+    o.sofortGewaehren = true;
+    ts::Teststand teststand(o);
+    Webserver web([&](const std::string& pfad) { return cloudSeite(pfad, web.port); });
+    cloudMit(teststand, web);
+    ASSERT_NO_FATAL_FAILURE(cloudLaden(web.url("/")));
+    ASSERT_TRUE(warteBis([&] { return skript(app->rured(), "window.rahmenDa") == Json(true); }));
+    const std::string fremd = "http://localhost:" + std::to_string(web.port);
+
+    struct Fall {
+        const char* name;
+        const char* selektor;
+        std::string adresse;
+    };
+    const std::vector<Fall> faelle = {
+        {"window.open of the top frame", "#fenster", "https://example.org/geklickt"},
+        {"window.open of the frame of another site", "iframe",
+         "https://example.org/aus-dem-rahmen"},
+        // Known to be the main frame only when the response arrives, long
+        // after the click.
+        {"the top frame sent to another site", "#weg", fremd + "/weg"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(klickenInCloud(f.selektor));
+        EXPECT_TRUE(warteBis([&] { return aufgerufen(f.adresse); })) << aufrufe().size();
+        EXPECT_FALSE(bandSichtbar());
+        EXPECT_FALSE(app->frageOffen);
+    }
+    nachlaufen();
+    EXPECT_EQ(aufrufe().size(), faelle.size());
+    EXPECT_EQ(ruredUri(), web.url("/"));
+    EXPECT_EQ(ruredOben(), 38);
+}
+
+// The band in full-window mode, where the top bar is otherwise away: both
+// come into sight, and the cloud moves down below them. On the other pages,
+// at the smallest window and in English, it stays above the page.
+TEST_F(OberflaecheFrage, ImVollbildUndAufJederSeiteSichtbar) {
+    ts::Optionen o;
+    o.sofortGewaehren = true;
+    ts::Teststand teststand(o);
+    Webserver web([&](const std::string& pfad) { return cloudSeite(pfad, web.port); });
+    cloudMit(teststand, web);
+    app->vollbildSetzen(true);
+    ASSERT_TRUE(warteAuf("document.body.classList.contains('kopfweg')"));
+    EXPECT_TRUE(warteBis([&] { return ruredOben() == 0; }));
+
+    ASSERT_NO_FATAL_FAILURE(cloudLaden(web.url("/ohne-klick")));
+    ASSERT_TRUE(warteAuf("!document.getElementById('frage').hidden && "
+                         "document.body.classList.contains('leiste')"));
+    EXPECT_TRUE(warteBis([&] { return ruredOben() == 38 + 44; }));
+    ASSERT_TRUE(warteAuf("document.getElementById('kopf').getAnimations().length === 0 && "
+                         "document.getElementById('frage').getBoundingClientRect().top === 38"));
+    foto("frage-vollbild-de");
+
+    ASSERT_TRUE(klicken("#frage-ignorieren"));
+    ASSERT_TRUE(warteAuf("document.getElementById('frage-adresse').textContent === "
+                         "'https://example.org/erste'"));
+
+    ASSERT_TRUE(fenstergroesse(980, 640));
+    ASSERT_TRUE(klicken(".reiter[data-seite='einstellungen']"));
+    ASSERT_TRUE(seiteSichtbar("einstellungen"));
+    ASSERT_TRUE(js("document.getElementById('wahl-sprache').focus(), true"));
+    ASSERT_TRUE(taste("End"));
+    ASSERT_TRUE(warteAuf("document.documentElement.lang === 'en'"));
+    EXPECT_EQ(textVon("#frage-titel"), "A page wants to open outside KIV Rured:");
+    EXPECT_EQ(textVon("#frage-oeffnen"), "Open");
+    EXPECT_EQ(textVon("#frage-ignorieren"), "Ignore");
+    EXPECT_EQ(js("document.getElementById('inhalt').getBoundingClientRect().top"), Json(38 + 44))
+        << "the band covers the page";
+    EXPECT_THAT(barrierefreiheit(), IsEmpty());
+    foto("frage-en-980x640");
+
+    // Answered, the cloud takes its whole place again.
+    ASSERT_TRUE(klicken("#frage-ignorieren"));
+    ASSERT_TRUE(warteAuf("document.getElementById('frage').hidden"));
+    EXPECT_EQ(js("document.getElementById('inhalt').getBoundingClientRect().top"), Json(38));
+    ASSERT_TRUE(klicken(".reiter[data-seite='rured']"));
+    ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
+    EXPECT_TRUE(warteBis([&] { return ruredOben() == 38; }));
+    app->vollbildSetzen(true);
+    EXPECT_TRUE(warteBis([&] { return ruredOben() == 0; }));
+    nachlaufen();
+    EXPECT_EQ(aufrufe(), std::vector<std::string>{});
 }
 
 // Each page, in each language, at the smallest window and on a large

@@ -103,7 +103,8 @@ TEST(StartDaten, OhneVertrauensspeicherUndCloudListe) {
     EXPECT_EQ(d["backupStatus"], Json::object());
     EXPECT_EQ(d["menueleisteDa"], false);
     EXPECT_EQ(d["schluesselbund"], "bereit");
-    EXPECT_EQ(d.size(), 13u) << "every member is always there";
+    EXPECT_EQ(d["aussenFragen"], Json::array());
+    EXPECT_EQ(d.size(), 14u) << "every member is always there";
     EXPECT_TRUE(w.einstellungen.contains("zertifikate")) << "the settings are copied";
 }
 

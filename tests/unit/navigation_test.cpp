@@ -8,7 +8,8 @@
 namespace kiv {
 
 void PrintTo(Navigationsurteil u, std::ostream* os) {
-    constexpr const char* namen[] = {"Erlauben", "Abbrechen", "Extern", "InRuredLaden"};
+    constexpr const char* namen[] = {"Erlauben", "Abbrechen", "Extern", "InRuredLaden",
+                                     "Nachfragen"};
     *os << namen[static_cast<int>(u)];
 }
 
@@ -20,14 +21,20 @@ using R = Rahmen;
 
 constexpr const char* cloud = "https://cloud.example.com";
 
+// `erwartet` is the verdict for a request the user started; without a
+// gesture the cloud view asks instead of launching, and nothing else
+// changes.
 struct Fall {
     const char* url;
     Navigationsurteil erwartet;
     R rahmen = R::Haupt;
     A art = A::Link;
-    bool geste = false;
     const char* adresse = cloud;
 };
+
+Navigationsurteil ohneGeste(Ansicht ansicht, Navigationsurteil mitGeste) {
+    return ansicht == Ansicht::Rured && mitGeste == Extern ? Nachfragen : mitGeste;
+}
 
 // The scheme as the web view reports it: the text before the first ":".
 std::string schemaVon(std::string_view url) {
@@ -35,7 +42,7 @@ std::string schemaVon(std::string_view url) {
     return ende == std::string_view::npos ? "" : std::string(url.substr(0, ende));
 }
 
-Navigationsurteil fragen(Ansicht ansicht, const Fall& f, bool neuesFenster) {
+Navigationsurteil fragen(Ansicht ansicht, const Fall& f, bool neuesFenster, bool geste) {
     const std::string schema = schemaVon(f.url);
     Navigationsfrage frage;
     frage.ansicht = ansicht;
@@ -43,7 +50,7 @@ Navigationsurteil fragen(Ansicht ansicht, const Fall& f, bool neuesFenster) {
     frage.schema = schema;
     frage.rahmen = f.rahmen;
     frage.art = f.art;
-    frage.nutzerGeste = f.geste;
+    frage.nutzerGeste = geste;
     frage.adresse = f.adresse;
     frage.neuesFenster = neuesFenster;
     return navigationEntscheiden(frage);
@@ -51,8 +58,14 @@ Navigationsurteil fragen(Ansicht ansicht, const Fall& f, bool neuesFenster) {
 
 std::string beschreibung(const Fall& f) {
     return std::string(f.url) + " rahmen " + std::to_string(static_cast<int>(f.rahmen)) + " art " +
-           std::to_string(static_cast<int>(f.art)) + (f.geste ? " geste" : "") + " adresse " +
-           f.adresse;
+           std::to_string(static_cast<int>(f.art)) + " adresse " + f.adresse;
+}
+
+// Each case with and without a gesture.
+void pruefen(Ansicht ansicht, const Fall& f, bool neuesFenster) {
+    EXPECT_EQ(fragen(ansicht, f, neuesFenster, true), f.erwartet) << "geste " << beschreibung(f);
+    EXPECT_EQ(fragen(ansicht, f, neuesFenster, false), ohneGeste(ansicht, f.erwartet))
+        << "ohne geste " << beschreibung(f);
 }
 
 TEST(Navigation, LokaleOberflaecheLaedtNurKiv) {
@@ -73,8 +86,9 @@ TEST(Navigation, LokaleOberflaecheLaedtNurKiv) {
         {"javascript:alert(1)", Abbrechen},
         {"", Abbrechen},
     };
+    // Our own page: its links leave with or without a gesture.
     for (const auto& f : faelle)
-        EXPECT_EQ(fragen(Ansicht::Oberflaeche, f, false), f.erwartet) << beschreibung(f);
+        pruefen(Ansicht::Oberflaeche, f, false);
 }
 
 TEST(Navigation, RuredAnsichtBleibtInDerCloud) {
@@ -92,7 +106,7 @@ TEST(Navigation, RuredAnsichtBleibtInDerCloud) {
         {"https://cloud.example.com:8443/", Extern},
         {"https://cloud.example.com:443/", Extern},
         {"https://cloud.example.com:8443/", Erlauben, R::Unter, A::Sonstige},
-        {"https://cloud.example.com:8443/x", Erlauben, R::Haupt, A::Link, false,
+        {"https://cloud.example.com:8443/x", Erlauben, R::Haupt, A::Link,
          "https://cloud.example.com:8443"},
         // Other sites: an embedded frame loads; a click or a form inside it,
         // and every main-frame navigation, goes to the browser.
@@ -110,29 +124,28 @@ TEST(Navigation, RuredAnsichtBleibtInDerCloud) {
         {"https://andere.example/", Extern, R::Unbekannt, A::Link},
         {"https://andere.example/", Extern, R::Unbekannt, A::NeuLaden},
         {"https://andere.example/", Extern, R::Unbekannt, A::VorZurueck},
-        // Phone and mail go to the system from a click; without a gesture
-        // an unknown frame (maybe an embedded one) launches nothing.
+        // Phone and mail bring no response that could name the frame: they
+        // are decided at once, as for the main frame.
         {"tel:+4930123", Extern},
         {"tel:+4930123", Extern, R::Unbekannt, A::Link},
         {"mailto:a@example.org", Extern, R::Unbekannt, A::Link},
-        {"tel:+4930123", Extern, R::Unbekannt, A::Sonstige, true},
-        {"tel:+4930123", Abbrechen, R::Unbekannt, A::Sonstige, false},
-        {"mailto:a@example.org", Abbrechen, R::Unbekannt, A::Sonstige, false},
+        {"tel:+4930123", Extern, R::Unbekannt, A::Sonstige},
+        {"mailto:a@example.org", Extern, R::Unbekannt, A::Sonstige},
         {"tel:+4930123", Extern, R::Haupt, A::Sonstige},
         {"tel:+4930123", Erlauben, R::Unter, A::Sonstige},
         // Other schemes are dropped.
         {"kiv://app/index.html", Abbrechen},
-        {"kiv://app/index.html", Abbrechen, R::Unbekannt, A::Sonstige, true},
+        {"kiv://app/index.html", Abbrechen, R::Unbekannt, A::Sonstige},
         {"file:///etc/passwd", Abbrechen},
         {"ftp://andere.example/", Abbrechen},
         {"javascript:alert(1)", Abbrechen},
         {"", Abbrechen, R::Unter, A::Sonstige},
         // Without a cloud nothing is the cloud's.
-        {"https://cloud.example.com/", Extern, R::Haupt, A::Link, false, ""},
-        {"https://cloud.example.com/", Extern, R::Haupt, A::Link, false, "kein url"},
+        {"https://cloud.example.com/", Extern, R::Haupt, A::Link, ""},
+        {"https://cloud.example.com/", Extern, R::Haupt, A::Link, "kein url"},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(fragen(Ansicht::Rured, f, false), f.erwartet) << beschreibung(f);
+        pruefen(Ansicht::Rured, f, false);
 }
 
 TEST(Navigation, NeueFensterOeffnenNie) {
@@ -150,16 +163,50 @@ TEST(Navigation, NeueFensterOeffnenNie) {
         {Ansicht::Rured, {"about:blank", Abbrechen}},
         {Ansicht::Rured, {"data:text/html,x", Abbrechen}},
         {Ansicht::Rured, {"", Abbrechen}},
-        {Ansicht::Rured, {"https://cloud.example.com/", Extern, R::Haupt, A::Link, false, ""}},
+        {Ansicht::Rured, {"https://cloud.example.com/", Extern, R::Haupt, A::Link, ""}},
         // Only the cloud view takes its own pages in.
         {Ansicht::Oberflaeche, {"https://cloud.example.com/apps/files", Extern}},
         {Ansicht::Oberflaeche, {"https://andere.example/", Extern}},
         {Ansicht::Oberflaeche, {"tel:+4930123", Abbrechen}},
         {Ansicht::Oberflaeche, {"kiv://app/index.html", Abbrechen}},
     };
-    for (const auto& f : faelle)
-        EXPECT_EQ(fragen(f.ansicht, f.fall, true), f.fall.erwartet)
-            << (f.ansicht == Ansicht::Rured ? "rured " : "oberflaeche ") << beschreibung(f.fall);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ansicht == Ansicht::Rured ? "rured" : "oberflaeche");
+        pruefen(f.ansicht, f.fall, true);
+    }
+}
+
+// A handful of questions at most, each answered once, by its id only.
+TEST(Aussenfragen, HaeltWenigeUndGibtJedeNurEinmalHeraus) {
+    Aussenfragen fragen;
+    const auto a = fragen.stellen("https://a.example/");
+    const auto b = fragen.stellen("mailto:b@example.org");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fragen.stellen("https://a.example/"), a) << "the same address asks once";
+    EXPECT_EQ(fragen.alle().size(), 2u);
+
+    EXPECT_EQ(fragen.nehmen(a), "https://a.example/");
+    EXPECT_EQ(fragen.nehmen(a), std::nullopt) << "answered twice";
+    EXPECT_EQ(fragen.nehmen(0), std::nullopt);
+    EXPECT_EQ(fragen.nehmen(b + 1), std::nullopt);
+
+    // Beyond the limit the oldest goes; ids are never given twice, so an
+    // answer to a dropped question cannot hit a newer one.
+    std::vector<std::int64_t> ids = {b};
+    for (const char* adresse : {"https://c.example/", "https://d.example/", "https://e.example/"})
+        ids.push_back(fragen.stellen(adresse));
+    ASSERT_EQ(fragen.alle().size(), Aussenfragen::hoechstens);
+    EXPECT_EQ(fragen.alle(), (std::deque<Aussenfrage>{{ids[1], "https://c.example/"},
+                                                      {ids[2], "https://d.example/"},
+                                                      {ids[3], "https://e.example/"}}));
+    EXPECT_EQ(fragen.nehmen(b), std::nullopt);
+    for (std::size_t i = 1; i < ids.size(); ++i)
+        EXPECT_GT(ids[i], ids[i - 1]);
+    EXPECT_NE(fragen.stellen("https://a.example/"), a) << "a new question after the answer";
+
+    fragen.leeren();
+    EXPECT_TRUE(fragen.leer());
+    EXPECT_EQ(fragen.nehmen(ids[3]), std::nullopt);
 }
 
 } // namespace

@@ -51,10 +51,16 @@ Fensterlage mit(Fensterlage lage, bool leiste, bool dropdown) {
     return lage;
 }
 
+Fensterlage mitFrage(Fensterlage lage) {
+    lage.frageOffen = true;
+    return lage;
+}
+
 TEST(Fenster, AnordnungJeZustand) {
     const Rechteck ganz{0, 0, 1200, 800};
     const Rechteck unterKopf{0, 38, 1200, 762};
     const Rechteck streifen{0, 0, 1200, 38};
+    const Rechteck unterBand{0, 82, 1200, 718};
     struct Fall {
         const char* name;
         Fensterlage lage;
@@ -71,6 +77,13 @@ TEST(Fenster, AnordnungJeZustand) {
         {"voll, Leiste offen", mit(voll, true, false), {ganz, streifen, true}},
         {"voll, Menue offen", mit(voll, false, true), {ganz, ganz, true}},
         {"voll, Leiste und Menue offen", mit(voll, true, true), {ganz, ganz, true}},
+        // A question moves the cloud below the bar and the band, in either
+        // mode; a revealed bar then needs no strip of its own.
+        {"normal, Frage", mitFrage(normal), {unterBand, ganz, false}},
+        {"normal, Frage und Menue", mitFrage(mit(normal, false, true)), {unterBand, ganz, true}},
+        {"voll, Frage", mitFrage(voll), {unterBand, ganz, false}},
+        {"voll, Frage und Leiste", mitFrage(mit(voll, true, false)), {unterBand, ganz, false}},
+        {"voll, Frage und Menue", mitFrage(mit(voll, false, true)), {unterBand, ganz, true}},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(anordnung(f.lage, 1200, 800), f.erwartet) << f.name;
@@ -85,6 +98,7 @@ TEST(Fenster, AnordnungOhneHoehe) {
         EXPECT_EQ(anordnung(voll, 500, hoehe).rured, (Rechteck{0, 0, 500, hoehe}));
     }
     EXPECT_EQ(anordnung(normal, 500, 39).rured, (Rechteck{0, 38, 500, 1}));
+    EXPECT_EQ(anordnung(mitFrage(voll), 500, 60).rured, (Rechteck{0, 82, 500, 0}));
 }
 
 TEST(Fenster, ZustandsBericht) {
@@ -96,6 +110,9 @@ TEST(Fenster, ZustandsBericht) {
               Json::parse(R"({"vollbild":true,"kopfweg":false,"leiste":false})"));
     EXPECT_EQ(fensterZustand(normal),
               Json::parse(R"({"vollbild":false,"kopfweg":false,"leiste":false})"));
+    // The bar stays in sight while a question waits below it.
+    EXPECT_EQ(fensterZustand(mitFrage(voll)),
+              Json::parse(R"({"vollbild":true,"kopfweg":true,"leiste":true})"));
 }
 
 TEST(Fenster, ZustandsSkript) {

@@ -2,7 +2,7 @@
 import { el, ersetzen, symbol } from '../dom.js';
 import { t } from '../texte.js';
 
-const abschnitte = ['verbinden', 'zertifikat', 'mehrere', 'backups', 'mitteilungen', 'fenster'];
+const abschnitte = ['verbinden', 'zertifikat', 'mehrere', 'backups', 'mitteilungen', 'fenster', 'aussen'];
 
 const tasten = [
   ['Strg+R', 'Ctrl+R', 'taste.neuLaden'],
