@@ -57,6 +57,9 @@ void Bruecke::nachrichtAnnehmen(std::string_view text) {
 }
 
 Aufgabe<void> Bruecke::bearbeiten(Anfrage anfrage) {
+    // The cloud commands change what the tray menu lists (names, clouds,
+    // sign-in), also when they fail half-way: it follows each of them.
+    const bool cloudBefehl = anfrage.befehl.starts_with("rured.");
     Json antwort;
     try {
         auto ergebnis = co_await app_.aufruf(anfrage.befehl, std::move(anfrage.daten));
@@ -68,6 +71,7 @@ Aufgabe<void> Bruecke::bearbeiten(Anfrage anfrage) {
     } catch (...) {
         antwort = fehlerAntwort(anfrage.id, "?");
     }
+    if (cloudBefehl) app_.statusMenueAktualisieren();
     antworten(antwort);
 }
 

@@ -457,5 +457,33 @@ TEST_F(Tray, MenueZeigtDieCloudsUndWechselt) {
     EXPECT_TRUE(danach[6].haken) << "the check mark did not follow the switch";
 }
 
+// Each cloud command that changes what the menu lists is seen there at once,
+// without an event in between.
+TEST_F(Tray, MenueFolgtDenCloudBefehlen) {
+    befehl("start");
+    Tablett tablett;
+    ASSERT_TRUE(warteBis([&] { return !tablett.absender.empty(); }));
+    auto cloudZeilen = [&] {
+        std::vector<std::string> zeilen;
+        for (const auto& e : tablett.menue())
+            if (e.text.find(" · ") != std::string::npos) zeilen.push_back(e.text);
+        return zeilen;
+    };
+    ASSERT_EQ(cloudZeilen(),
+              (std::vector<std::string>{"Eins · eins.example", "Zwei · http://zwei.example:8080"}));
+
+    ASSERT_EQ(befehl("rured.umbenennen", {{"id", "b2"}, {"name", "Zweite"}})["ok"], true);
+    EXPECT_EQ(cloudZeilen()[1], "Zweite · http://zwei.example:8080");
+    ASSERT_EQ(befehl("rured.umbenennen", {{"id", "a1"}, {"name", "Erste"}})["ok"], true);
+    EXPECT_EQ(cloudZeilen()[0], "Erste · eins.example");
+
+    // The cloud that is not active goes from the menu (a single cloud is
+    // not listed at all).
+    ASSERT_EQ(befehl("rured.trennen", {{"id", "b2"}})["ok"], true);
+    for (const auto& e : tablett.menue())
+        EXPECT_EQ(e.text.find("Zweite"), std::string::npos) << e.text;
+    EXPECT_TRUE(cloudZeilen().empty());
+}
+
 } // namespace
 } // namespace kiv::test
