@@ -10,6 +10,12 @@
 namespace kiv {
 
 namespace {
+// A late answer of the cloud being left would count as a foreign page once
+// another address is active: its load ends before the address changes.
+void ladungBeenden(App& app) {
+    if (auto* ansicht = app.rured()) webkit_web_view_stop_loading(ansicht);
+}
+
 std::string textOder(const Json& daten, const char* schluessel) {
     return alsText(daten, schluessel).value_or("");
 }
@@ -26,6 +32,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
     const std::string b = textOder(daten, "basis");
     if (b.empty()) throw Fehler("?");
     zugangPruefen(app_);
+    ladungBeenden(app_);
     if (!r.aktiveSichern()) throw Fehler(app_.schluesselbundFehler());
     ++app_.flowNummer;
     const std::string instanz = textOder(daten, "instanz");
@@ -93,6 +100,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
         co_return r.listenAntwort();
     }
 
+    ladungBeenden(app_);
     bool entfernt = app_.zugang().loeschen();
     ohne(id);
     zugaenge.setzen(id, std::nullopt);

@@ -360,17 +360,15 @@ public:
     Haengend() : server_(soup_server_new(nullptr, nullptr)) {
         soup_server_add_handler(
             server_, nullptr,
-            [](SoupServer*, SoupServerMessage* m, const char* pfad, GHashTable*, gpointer) {
+            [](SoupServer*, SoupServerMessage* m, const char* pfad, GHashTable*, gpointer d) {
                 if (std::string(pfad) == "/haengt") {
                     soup_server_message_pause(m);
+                    static_cast<Haengend*>(d)->wartend_.push_back(m);
                     return;
                 }
-                static const std::string seite = "<!doctype html><title>Da</title>";
-                soup_server_message_set_status(m, 200, nullptr);
-                soup_server_message_set_response(m, "text/html", SOUP_MEMORY_STATIC, seite.data(),
-                                                 seite.size());
+                antworten(m);
             },
-            nullptr, nullptr);
+            this, nullptr);
         soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr);
         GSList* uris = soup_server_get_uris(server_);
         port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
@@ -382,10 +380,59 @@ public:
     }
     std::string basis() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    // The held answers go out now, late.
+    void loslassen() {
+        for (auto* m : wartend_) {
+            antworten(m);
+            soup_server_message_unpause(m);
+        }
+        wartend_.clear();
+    }
+    std::size_t wartende() const { return wartend_.size(); }
+
 private:
+    static void antworten(SoupServerMessage* m) {
+        static const std::string seite = "<!doctype html><title>Da</title>";
+        soup_server_message_set_status(m, 200, nullptr);
+        soup_server_message_set_response(m, "text/html", SOUP_MEMORY_STATIC, seite.data(),
+                                         seite.size());
+    }
+
     SoupServer* server_;
     int port_ = 0;
+    std::vector<SoupServerMessage*> wartend_;
 };
+
+// Connecting another cloud or removing the active one while its page is
+// still loading: the old cloud's late answer is not the new cloud's page,
+// and must neither replace it nor leave the program as a foreign address.
+TEST_F(Ansicht, VerbindenUndTrennenBeendenDieLadungDerAltenCloud) {
+    for (const char* befehlName : {"rured.verbinden", "rured.trennen"}) {
+        SCOPED_TRACE(befehlName);
+        // The new cloud's sign-in waits for an answer, so nothing else
+        // replaces the old page in the view meanwhile.
+        Haengend neu, alt;
+        const Json neuDaten = {{"basis", neu.basis()}, {"loginFlow", neu.basis() + "/haengt"}};
+        ASSERT_EQ(befehl("rured.verbinden", neuDaten)["ok"], true);
+        ASSERT_EQ(befehl("rured.verbinden", {{"basis", alt.basis()}})["ok"], true);
+        ASSERT_TRUE(warteBis([&] { return ruredUri().starts_with(alt.basis()); }));
+        webkit_web_view_load_uri(app->rured(), (alt.basis() + "/haengt").c_str());
+        ASSERT_TRUE(warteBis([&] { return alt.wartende() == 1; }));
+
+        if (std::string(befehlName) == "rured.verbinden")
+            ASSERT_EQ(befehl(befehlName, neuDaten)["ok"], true);
+        else
+            ASSERT_EQ(befehl(befehlName)["ok"], true);
+        alt.loslassen();
+        nachlaufen();
+        EXPECT_TRUE(aufrufe().empty());
+        for (const auto& liste : ereignisseNamens("aussenFragen"))
+            EXPECT_TRUE(liste.empty()) << liste;
+        EXPECT_NE(ruredUri(), alt.basis() + "/haengt");
+        befehl("rured.trennen");
+        befehl("rured.trennen");
+    }
+}
 
 TEST_F(Ansicht, AbgeloesteLadungMeldetKeinenFehler) {
     Haengend server;
