@@ -248,6 +248,9 @@ TEST_F(Oberflaeche, LadefehlerMitErneutVersuchen) {
     o.sofortGewaehren = true;
     ts::Teststand cloud(o);
     verbinden(cloud);
+    // The sign-in's own loads end first: a late "loaded" would take back
+    // the failure this test reports.
+    angemeldetUndRuhig();
 
     ereignis("ruredFehler", {{"text", "Der Server antwortet nicht."}, {"code", -1004}});
     ASSERT_TRUE(warteAuf("!document.body.classList.contains('ansicht')"));
