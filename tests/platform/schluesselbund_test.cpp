@@ -176,9 +176,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(appStarten());
         ASSERT_TRUE(aufruf("start").value("ok", false));
         idA = verbinden(*a)["d"]["aktiv"];
-        ASSERT_TRUE(warteBis([&] { return einmalLinks(*a) == 1; }));
+        // The first sign-in of a run also starts WebKit's processes: slow
+        // on a loaded machine.
+        ASSERT_TRUE(warteBis([&] { return einmalLinks(*a) == 1; }, 90s));
         idB = verbinden(*b)["d"]["aktiv"];
-        ASSERT_TRUE(warteBis([&] { return einmalLinks(*b) == 1; }));
+        ASSERT_TRUE(warteBis([&] { return einmalLinks(*b) == 1; }, 90s));
         passwortA = gespeichertesPasswort(idA);
         passwortB = gespeichertesPasswort(idB);
         ASSERT_FALSE(passwortA.empty());
