@@ -185,6 +185,35 @@ protected:
         passwortB = gespeichertesPasswort(idB);
         ASSERT_FALSE(passwortA.empty());
         ASSERT_FALSE(passwortB.empty());
+        // The stand-in clouds answer on this thread: a request the first
+        // instance sent just before it went would otherwise be read only
+        // later, and counted against the next one.
+        ASSERT_NO_FATAL_FAILURE(ruhig());
+    }
+
+    // Until the cloud view rests and neither cloud has heard anything new
+    // for a second.
+    void ruhig() {
+        ASSERT_TRUE(warteBis([&] { return !webkit_web_view_is_loading(app->rured()); }, 60s));
+        std::size_t zahl = 0;
+        auto seit = std::chrono::steady_clock::now();
+        ASSERT_TRUE(warteBis(
+            [&] {
+                const auto jetzt = a->anfragen().size() + b->anfragen().size();
+                if (jetzt != zahl) {
+                    zahl = jetzt;
+                    seit = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - seit > 1s;
+            },
+            60s));
+    }
+
+    static std::string pfade(const std::vector<ts::Anfrage>& anfragen) {
+        std::string text;
+        for (const auto& x : anfragen)
+            text += x.methode + " " + x.pfad + "\n";
+        return text;
     }
 
     std::string gespeichertesPasswort(const std::string& id) {
@@ -225,8 +254,8 @@ protected:
         EXPECT_EQ(aufruf("rured.wechseln", {{"id", idA}})["ok"], false);
         // Time for a sign-in that must not start.
         warteBis([] { return false; }, 1500ms);
-        EXPECT_TRUE(a->anfragen().empty());
-        EXPECT_TRUE(b->anfragen().empty());
+        EXPECT_TRUE(a->anfragen().empty()) << pfade(a->anfragen());
+        EXPECT_TRUE(b->anfragen().empty()) << pfade(b->anfragen());
         EXPECT_EQ(ruredUri(), "");
         EXPECT_TRUE(ereignisse("anmeldung").empty());
     }
