@@ -95,7 +95,10 @@ void App::startBeendet() {
     menueleisteAktualisieren();
     // 8.-10. A start at login may stay in the tray; otherwise the window
     //    shows.
-    if (!bleibtImHintergrund()) schale_->fensterZeigen();
+    if (bleibtImHintergrund())
+        schale_->imHintergrundStarten();
+    else
+        schale_->fensterZeigen();
     // 11. Full-window mode and the layout of the two views.
     vollbildAnwenden();
     anordnen();
@@ -301,7 +304,10 @@ void App::menueleisteAktualisieren() {
     r.gewaehlt = [this](const std::string& aktion, const std::string& id) {
         menueAktion(aktion, id);
     };
-    r.getragen = [this](bool da) { bruecke_->ereignis("menueleisteDa", Json(da)); };
+    r.getragen = [this](bool da) {
+        bruecke_->ereignis("menueleisteDa", Json(da));
+        schale_->traegerGeaendert(da);
+    };
     statuspunkt_ = std::make_unique<Statuspunkt>(uiOrdner() / "symbole", std::move(r));
     statusMenueAktualisieren();
 }

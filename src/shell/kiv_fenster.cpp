@@ -160,8 +160,9 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
                      this);
     g_signal_connect(fenster_, "notify::is-active",
                      G_CALLBACK(+[](GtkWindow* w, GParamSpec*, KivFenster* selbst) {
-                         if (!gtk_window_is_active(w) && selbst->beobachter_.fokusWeg)
-                             selbst->beobachter_.fokusWeg();
+                         auto& rueckruf = gtk_window_is_active(w) ? selbst->beobachter_.fokusDa
+                                                                  : selbst->beobachter_.fokusWeg;
+                         if (rueckruf) rueckruf();
                      }),
                      this);
     bildschirmSignal_ = g_signal_connect(gtk_window_get_screen(fenster_), "monitors-changed",
@@ -269,6 +270,14 @@ void KivFenster::verbergen() {
 }
 
 void KivFenster::minimieren() {
+    gtk_window_iconify(fenster_);
+}
+
+void KivFenster::minimiertZeigen() {
+    // Before the map, X11 takes it as the window's initial state; Wayland
+    // only takes it once the surface exists, so it is asked again after.
+    gtk_window_iconify(fenster_);
+    gtk_widget_show(GTK_WIDGET(fenster_));
     gtk_window_iconify(fenster_);
 }
 

@@ -25,6 +25,7 @@ public:
         std::function<void()> groesse;           // the content area changed size
         std::function<void()> bildschirm;        // it moved to another monitor, or monitors changed
         std::function<void()> fokusWeg;          // it is no longer the active window
+        std::function<void()> fokusDa;           // it became the active window
         std::function<void(double)> maus;        // pointer moved; y from the content's top edge
     };
 
@@ -58,6 +59,8 @@ public:
     void zeigen();
     void verbergen();
     void minimieren();
+    // Shows it in the taskbar only: mapped, minimised, not raised.
+    void minimiertZeigen();
     // The window manager moves the window with the pointer while the
     // primary button is held; nothing when it is not held.
     void ziehen();

@@ -9,13 +9,21 @@ namespace {
 // A pointer position that cannot be read counts as far below the top bar:
 // the bar then neither opens nor stays open on a guess.
 constexpr double weitUnten = 1e9;
+// How long a start that stays out of sight waits for a tray host before
+// the window goes to the taskbar. Panels register items within a moment;
+// waiting spares a taskbar entry that flashes up and goes again.
+constexpr auto traegerFrist = std::chrono::seconds(2);
 } // namespace
 
 void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKitWebView* rured) {
     KivFenster::Beobachter b;
     b.schliessen = [this] { schliessen(); };
     b.minimiert = [this] { leisteSetzen(false); };
-    b.wiederhergestellt = [this] { vollbildAnwenden(); };
+    b.wiederhergestellt = [this] {
+        // The user took it out of the taskbar: it stays.
+        stattVerborgen_ = false;
+        vollbildAnwenden();
+    };
     b.groesse = [this] { anordnen(); };
     b.bildschirm = [this] { vollbildAnwenden(); };
     b.fokusWeg = [this] {
@@ -23,6 +31,9 @@ void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKit
         // must stay while it is open.
         if (!app_.dropdownOffen) leisteSetzen(false);
     };
+    // Wayland tells no one that a window left the taskbar; being used
+    // tells it as well.
+    b.fokusDa = [this] { stattVerborgen_ = false; };
     b.maus = [this](double y) { mausBewegt(y); };
     fenster_ = std::make_unique<KivFenster>(anwendung, oberflaeche, rured, std::move(b));
 
@@ -90,6 +101,7 @@ void Schale::ziehen() {
 
 void Schale::fensterZeigen() {
     if (!fenster_) return;
+    stattVerborgen_ = false;
     fenster_->zeigen();
     vollbildAnwenden();
 }
@@ -100,13 +112,51 @@ void Schale::minimieren() {
 
 void Schale::schliessen() {
     leisteSetzen(false);
-    auto& einstellungen = app_.einstellungen();
-    if (!menueleisteAn(einstellungen.werte())) {
+    if (!menueleisteAn(app_.einstellungen().werte())) {
         app_.beenden();
         return;
     }
+    if (app_.menueleisteDa())
+        inDieLeiste();
+    else
+        stattDerLeisteMinimieren();
+}
+
+void Schale::imHintergrundStarten() {
+    spaeter_.starten(aufTraegerWarten());
+}
+
+Aufgabe<void> Schale::aufTraegerWarten() {
+    co_await schlafen(traegerFrist);
+    // Shown in between (a second launch, a notification) or a host came.
+    if (!fenster_ || gtk_widget_get_visible(GTK_WIDGET(fenster_->gtk())) || app_.menueleisteDa())
+        co_return;
+    if (menueleisteAn(app_.einstellungen().werte())) stattDerLeisteMinimieren();
+}
+
+void Schale::traegerGeaendert(bool da) {
+    if (!fenster_) return;
+    if (da && stattVerborgen_) {
+        inDieLeiste();
+    } else if (!da && !gtk_widget_get_visible(GTK_WIDGET(fenster_->gtk())) &&
+               menueleisteAn(app_.einstellungen().werte())) {
+        // The host went away with the window in the tray; the item is no
+        // longer anywhere to be seen, so the taskbar takes the window.
+        stattDerLeisteMinimieren();
+    }
+}
+
+void Schale::stattDerLeisteMinimieren() {
+    if (!fenster_) return;
+    fenster_->minimiertZeigen();
+    stattVerborgen_ = true;
+}
+
+void Schale::inDieLeiste() {
+    stattVerborgen_ = false;
     if (fenster_) fenster_->verbergen();
     // The interface tells the user once where the application went.
+    auto& einstellungen = app_.einstellungen();
     if (alsBool(einstellungen.werte(), schluessel::hinweisMenueleiste) != true) {
         einstellungen.setzen(std::string(schluessel::hinweisMenueleiste), true);
         try {

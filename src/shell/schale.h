@@ -1,6 +1,11 @@
 // The window's behaviour: its two modes, the layout of the two views, the
 // state reports to both pages, the top bar on demand, closing into the tray
 // and coming back. Owns the window; runs on the main thread.
+//
+// The window is never out of reach while the program runs: where it would
+// go into the tray but no tray host shows the item (stock GNOME has none),
+// it goes to the taskbar instead, and it moves between the two as hosts
+// come and go.
 #pragma once
 
 #include "base/aufgabe.h"
@@ -36,8 +41,15 @@ public:
     void ziehen();
     void fensterZeigen();
     void minimieren();
-    // Closing the window: into the tray, or quitting without one.
+    // Closing the window: into the tray while a host shows the item, to the
+    // taskbar while none does, quitting without a tray item.
     void schliessen();
+    // A launch that keeps the window out of sight (a start at login). The
+    // tray host registers the item a moment after start; until then, or if
+    // none comes within `traegerFrist`, the window waits in the taskbar.
+    void imHintergrundStarten();
+    // A tray host took the item (true) or let it go (false).
+    void traegerGeaendert(bool da);
     // The window colour from a settings text; an unreadable text changes
     // nothing.
     void farbeSetzen(const std::string& text);
@@ -58,11 +70,17 @@ private:
     // A timer of the top bar fired; the pointer is read now.
     void uhrAbgelaufen(bool zeigen);
     Aufgabe<void> spaeterAnordnen();
+    Aufgabe<void> aufTraegerWarten();
+    void inDieLeiste();
+    void stattDerLeisteMinimieren();
 
     App& app_;
     std::unique_ptr<KivFenster> fenster_;
     std::optional<Rechteck> normalRahmen_;
     Leiste leiste_;
+    // The window is in the taskbar only because no tray host shows the
+    // item; it goes into the tray once one does. Showing it ends this.
+    bool stattVerborgen_ = false;
     Uhr zeigenUhr_, wegUhr_;
     Aufgabengruppe spaeter_; // declared last: its tasks go first
 };

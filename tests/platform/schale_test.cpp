@@ -38,6 +38,159 @@ window.nachrichten = [];
 addEventListener('message', function (e) { nachrichten.push(e.data); });
 </script><body style="background:#2a6f3c">)";
 
+// A tray host of our own on the private bus: it owns the StatusNotifier
+// watcher's name, takes the item's registration and reads its menu through
+// the menu protocol, as a desktop panel does. Every call is asynchronous:
+// the application answers on this very thread.
+class Tablett {
+public:
+    Tablett() {
+        GFehler fehler;
+        bus_ = g_dbus_connection_new_for_address_sync(
+            g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, fehler.aus());
+        fehler.werfen();
+        GDBusNodeInfo* knoten = g_dbus_node_info_new_for_xml(R"(<node>
+          <interface name="org.kde.StatusNotifierWatcher">
+            <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+            <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+            <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+            <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+            <property name="ProtocolVersion" type="i" access="read"/>
+            <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+            <signal name="StatusNotifierHostRegistered"/>
+          </interface></node>)",
+                                                             nullptr);
+        static const GDBusInterfaceVTable tabelle = {
+            +[](GDBusConnection*, const char* absender, const char*, const char*,
+                const char* methode, GVariant* werte, GDBusMethodInvocation* aufruf, gpointer d) {
+                auto* selbst = static_cast<Tablett*>(d);
+                if (std::string(methode) == "RegisterStatusNotifierItem") {
+                    const char* dienst = nullptr;
+                    g_variant_get(werte, "(&s)", &dienst);
+                    selbst->absender = absender;
+                    selbst->pfad = dienst[0] == '/' ? dienst : "/StatusNotifierItem";
+                }
+                g_dbus_method_invocation_return_value(aufruf, nullptr);
+            },
+            +[](GDBusConnection*, const char*, const char*, const char*, const char* name, GError**,
+                gpointer d) -> GVariant* {
+                auto* selbst = static_cast<Tablett*>(d);
+                std::string n = name;
+                if (n == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);
+                if (n == "ProtocolVersion") return g_variant_new_int32(0);
+                const char* leer[] = {nullptr};
+                const char* eins[] = {selbst->absender.c_str(), nullptr};
+                return g_variant_new_strv(selbst->absender.empty() ? leer : eins, -1);
+            },
+            nullptr,
+            {}};
+        registrierung_ =
+            g_dbus_connection_register_object(bus_, "/StatusNotifierWatcher", knoten->interfaces[0],
+                                              &tabelle, this, nullptr, fehler.aus());
+        g_dbus_node_info_unref(knoten);
+        fehler.werfen();
+        name_ = g_bus_own_name_on_connection(bus_, "org.kde.StatusNotifierWatcher",
+                                             G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
+                                             nullptr);
+    }
+    ~Tablett() {
+        g_bus_unown_name(name_);
+        g_dbus_connection_unregister_object(bus_, registrierung_);
+        g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+        g_object_unref(bus_);
+    }
+
+    // A call to the item's process; its answer waits in roh_ for the
+    // caller to read and release. False when the call failed.
+    bool rufen(const std::string& pfad, const char* schnittstelle, const char* methode,
+               GVariant* werte) {
+        struct Ergebnis {
+            bool fertig = false;
+            GVariant* wert = nullptr;
+        } e;
+        g_dbus_connection_call(
+            bus_, absender.c_str(), pfad.c_str(), schnittstelle, methode, werte, nullptr,
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            +[](GObject* q, GAsyncResult* r, gpointer d) {
+                auto* e = static_cast<Ergebnis*>(d);
+                e->wert = g_dbus_connection_call_finish(G_DBUS_CONNECTION(q), r, nullptr);
+                e->fertig = true;
+            },
+            &e);
+        warteBis([&] { return e.fertig; });
+        roh_ = e.wert;
+        return roh_ != nullptr;
+    }
+
+    // The item's menu as (label, type, enabled, toggle-state) per entry,
+    // with the protocol's ids, read afresh.
+    struct Eintrag {
+        int id;
+        std::string text, art;
+        bool aktiv, haken;
+    };
+    std::vector<Eintrag> menue() {
+        std::vector<Eintrag> liste;
+        if (!rufen(pfad, "org.freedesktop.DBus.Properties", "Get",
+                   g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu")))
+            return liste;
+        GVariant* inhalt = nullptr;
+        g_variant_get(roh_, "(v)", &inhalt);
+        std::string menuePfad = g_variant_get_string(inhalt, nullptr);
+        g_variant_unref(inhalt);
+        g_variant_unref(roh_);
+        menuePfad_ = menuePfad;
+        const char* keine[] = {nullptr};
+        if (!rufen(menuePfad, "com.canonical.dbusmenu", "GetLayout",
+                   g_variant_new("(ii^as)", 0, -1, keine)))
+            return liste;
+        GVariant* wurzel = g_variant_get_child_value(roh_, 1);
+        GVariant* kinder = g_variant_get_child_value(wurzel, 2);
+        for (gsize i = 0; i < g_variant_n_children(kinder); ++i) {
+            GVariant* huelle = g_variant_get_child_value(kinder, i);
+            GVariant* k = g_variant_get_variant(huelle);
+            Eintrag e{};
+            GVariant* eigenschaften = nullptr;
+            g_variant_get(k, "(i@a{sv}@av)", &e.id, &eigenschaften, nullptr);
+            GVariantDict dict;
+            g_variant_dict_init(&dict, eigenschaften);
+            const char* s = nullptr;
+            if (g_variant_dict_lookup(&dict, "label", "&s", &s)) e.text = s;
+            if (g_variant_dict_lookup(&dict, "type", "&s", &s)) e.art = s;
+            gboolean b = TRUE;
+            e.aktiv = !g_variant_dict_lookup(&dict, "enabled", "b", &b) || b;
+            gint32 zustand = 0;
+            e.haken = g_variant_dict_lookup(&dict, "toggle-state", "i", &zustand) && zustand == 1;
+            g_variant_dict_clear(&dict);
+            g_variant_unref(eigenschaften);
+            g_variant_unref(k);
+            g_variant_unref(huelle);
+            liste.push_back(e);
+        }
+        g_variant_unref(kinder);
+        g_variant_unref(wurzel);
+        g_variant_unref(roh_);
+        return liste;
+    }
+
+    void klicken(int id) {
+        if (rufen(menuePfad_, "com.canonical.dbusmenu", "Event",
+                  g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u)))
+            g_variant_unref(roh_);
+    }
+
+    std::string absender, pfad;
+
+private:
+    GDBusConnection* bus_ = nullptr;
+    guint registrierung_ = 0, name_ = 0;
+    GVariant* roh_ = nullptr;
+    std::string menuePfad_;
+};
+
 class Schale : public AppAnsicht {
 protected:
     void SetUp() override {
@@ -200,6 +353,8 @@ TEST_F(Schale, LeisteKommtMitDemZeigerUndGehtWieder) {
 
 TEST_F(Schale, SchliessenVerbirgtInDieLeisteUndMerktDenHinweis) {
     ASSERT_TRUE(warteBis([&] { return gtk_widget_get_visible(GTK_WIDGET(fenster().gtk())); }));
+    Tablett tablett;
+    ASSERT_TRUE(warteBis([&] { return app->menueleisteDa(); }));
     befehl("fenster.zu");
     EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(fenster().gtk())));
     auto gespeichert = jsonObjekt(lesen(daten / "einstellungen.json"));
@@ -233,165 +388,6 @@ TEST_F(Schale, AutostartEintragAnUndAus) {
     EXPECT_EQ(antwort["ok"], false);
     EXPECT_NE(antwort.value("fehler", "").find("Autostart"), std::string::npos) << antwort;
 }
-
-} // namespace
-} // namespace kiv::test
-
-namespace kiv::test {
-namespace {
-
-// A tray host of our own on the private bus: it owns the StatusNotifier
-// watcher's name, takes the item's registration and reads its menu through
-// the menu protocol, as a desktop panel does. Every call is asynchronous:
-// the application answers on this very thread.
-class Tablett {
-public:
-    Tablett() {
-        GFehler fehler;
-        bus_ = g_dbus_connection_new_for_address_sync(
-            g_getenv("DBUS_SESSION_BUS_ADDRESS"),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, fehler.aus());
-        fehler.werfen();
-        GDBusNodeInfo* knoten = g_dbus_node_info_new_for_xml(R"(<node>
-          <interface name="org.kde.StatusNotifierWatcher">
-            <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
-            <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
-            <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
-            <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-            <property name="ProtocolVersion" type="i" access="read"/>
-            <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
-            <signal name="StatusNotifierHostRegistered"/>
-          </interface></node>)",
-                                                             nullptr);
-        static const GDBusInterfaceVTable tabelle = {
-            +[](GDBusConnection*, const char* absender, const char*, const char*,
-                const char* methode, GVariant* werte, GDBusMethodInvocation* aufruf, gpointer d) {
-                auto* selbst = static_cast<Tablett*>(d);
-                if (std::string(methode) == "RegisterStatusNotifierItem") {
-                    const char* dienst = nullptr;
-                    g_variant_get(werte, "(&s)", &dienst);
-                    selbst->absender = absender;
-                    selbst->pfad = dienst[0] == '/' ? dienst : "/StatusNotifierItem";
-                }
-                g_dbus_method_invocation_return_value(aufruf, nullptr);
-            },
-            +[](GDBusConnection*, const char*, const char*, const char*, const char* name, GError**,
-                gpointer d) -> GVariant* {
-                auto* selbst = static_cast<Tablett*>(d);
-                std::string n = name;
-                if (n == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);
-                if (n == "ProtocolVersion") return g_variant_new_int32(0);
-                const char* leer[] = {nullptr};
-                const char* eins[] = {selbst->absender.c_str(), nullptr};
-                return g_variant_new_strv(selbst->absender.empty() ? leer : eins, -1);
-            },
-            nullptr,
-            {}};
-        registrierung_ =
-            g_dbus_connection_register_object(bus_, "/StatusNotifierWatcher", knoten->interfaces[0],
-                                              &tabelle, this, nullptr, fehler.aus());
-        g_dbus_node_info_unref(knoten);
-        fehler.werfen();
-        name_ = g_bus_own_name_on_connection(bus_, "org.kde.StatusNotifierWatcher",
-                                             G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
-                                             nullptr);
-    }
-    ~Tablett() {
-        g_bus_unown_name(name_);
-        g_dbus_connection_unregister_object(bus_, registrierung_);
-        g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-        g_object_unref(bus_);
-    }
-
-    // A call to the item's process; its answer waits in roh_ for the
-    // caller to read and release. False when the call failed.
-    bool rufen(const std::string& pfad, const char* schnittstelle, const char* methode,
-               GVariant* werte) {
-        struct Ergebnis {
-            bool fertig = false;
-            GVariant* wert = nullptr;
-        } e;
-        g_dbus_connection_call(
-            bus_, absender.c_str(), pfad.c_str(), schnittstelle, methode, werte, nullptr,
-            G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-            +[](GObject* q, GAsyncResult* r, gpointer d) {
-                auto* e = static_cast<Ergebnis*>(d);
-                e->wert = g_dbus_connection_call_finish(G_DBUS_CONNECTION(q), r, nullptr);
-                e->fertig = true;
-            },
-            &e);
-        warteBis([&] { return e.fertig; });
-        roh_ = e.wert;
-        return roh_ != nullptr;
-    }
-
-    // The item's menu as (label, type, enabled, toggle-state) per entry,
-    // with the protocol's ids, read afresh.
-    struct Eintrag {
-        int id;
-        std::string text, art;
-        bool aktiv, haken;
-    };
-    std::vector<Eintrag> menue() {
-        std::vector<Eintrag> liste;
-        if (!rufen(pfad, "org.freedesktop.DBus.Properties", "Get",
-                   g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu")))
-            return liste;
-        GVariant* inhalt = nullptr;
-        g_variant_get(roh_, "(v)", &inhalt);
-        std::string menuePfad = g_variant_get_string(inhalt, nullptr);
-        g_variant_unref(inhalt);
-        g_variant_unref(roh_);
-        menuePfad_ = menuePfad;
-        const char* keine[] = {nullptr};
-        if (!rufen(menuePfad, "com.canonical.dbusmenu", "GetLayout",
-                   g_variant_new("(ii^as)", 0, -1, keine)))
-            return liste;
-        GVariant* wurzel = g_variant_get_child_value(roh_, 1);
-        GVariant* kinder = g_variant_get_child_value(wurzel, 2);
-        for (gsize i = 0; i < g_variant_n_children(kinder); ++i) {
-            GVariant* huelle = g_variant_get_child_value(kinder, i);
-            GVariant* k = g_variant_get_variant(huelle);
-            Eintrag e{};
-            GVariant* eigenschaften = nullptr;
-            g_variant_get(k, "(i@a{sv}@av)", &e.id, &eigenschaften, nullptr);
-            GVariantDict dict;
-            g_variant_dict_init(&dict, eigenschaften);
-            const char* s = nullptr;
-            if (g_variant_dict_lookup(&dict, "label", "&s", &s)) e.text = s;
-            if (g_variant_dict_lookup(&dict, "type", "&s", &s)) e.art = s;
-            gboolean b = TRUE;
-            e.aktiv = !g_variant_dict_lookup(&dict, "enabled", "b", &b) || b;
-            gint32 zustand = 0;
-            e.haken = g_variant_dict_lookup(&dict, "toggle-state", "i", &zustand) && zustand == 1;
-            g_variant_dict_clear(&dict);
-            g_variant_unref(eigenschaften);
-            g_variant_unref(k);
-            g_variant_unref(huelle);
-            liste.push_back(e);
-        }
-        g_variant_unref(kinder);
-        g_variant_unref(wurzel);
-        g_variant_unref(roh_);
-        return liste;
-    }
-
-    void klicken(int id) {
-        if (rufen(menuePfad_, "com.canonical.dbusmenu", "Event",
-                  g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u)))
-            g_variant_unref(roh_);
-    }
-
-    std::string absender, pfad;
-
-private:
-    GDBusConnection* bus_ = nullptr;
-    guint registrierung_ = 0, name_ = 0;
-    GVariant* roh_ = nullptr;
-    std::string menuePfad_;
-};
 
 class Tray : public AppAnsicht {
 protected:
@@ -483,6 +479,80 @@ TEST_F(Tray, MenueFolgtDenCloudBefehlen) {
     for (const auto& e : tablett.menue())
         EXPECT_EQ(e.text.find("Zweite"), std::string::npos) << e.text;
     EXPECT_TRUE(cloudZeilen().empty());
+}
+
+// Where no tray host shows the item (stock GNOME has none), the window is
+// never out of reach: closing leaves it in the taskbar, and it moves into
+// the tray and out again as hosts come and go. Without a window manager
+// here, "in the taskbar" reads as "still shown"; the real program's test
+// sees the minimised state under a window manager.
+TEST_F(Tray, OhneTraegerBleibtDasFensterErreichbar) {
+    befehl("start");
+    GtkWidget* fenster = GTK_WIDGET(app->fenster()->gtk());
+    ASSERT_TRUE(warteBis([&] { return gtk_widget_get_visible(fenster); }));
+    auto hinweis = [&] {
+        return alsBool(app->einstellungen().werte(), "hinweisMenueleiste") == true;
+    };
+
+    befehl("fenster.zu");
+    warteBis([] { return false; }, 300ms);
+    EXPECT_TRUE(gtk_widget_get_visible(fenster)) << "closed into a tray that nobody shows";
+    EXPECT_FALSE(hinweis()) << "the hint points at a tray that is not there";
+
+    {
+        Tablett tablett;
+        ASSERT_TRUE(warteBis([&] { return app->menueleisteDa(); }));
+        EXPECT_TRUE(warteBis([&] { return !gtk_widget_get_visible(fenster); }))
+            << "the window stayed in the taskbar although the tray now shows the item";
+        EXPECT_TRUE(hinweis());
+    }
+    // The host went away with the window in the tray.
+    EXPECT_TRUE(warteBis([&] { return !app->menueleisteDa(); }));
+    EXPECT_TRUE(warteBis([&] { return gtk_widget_get_visible(fenster); }))
+        << "the window stayed hidden after the tray host left";
+
+    // With a host, closing hides; shown again, a host leaving changes
+    // nothing.
+    Tablett tablett;
+    ASSERT_TRUE(warteBis([&] { return app->menueleisteDa(); }));
+    befehl("fenster.zu");
+    EXPECT_FALSE(gtk_widget_get_visible(fenster));
+    app->fensterZeigen();
+    EXPECT_TRUE(gtk_widget_get_visible(fenster));
+}
+
+// A start at login keeps the window out of sight only where a tray host
+// shows the item.
+class Anmeldestart : public Tray {
+protected:
+    void optionenAnpassen(App::Optionen& o) override {
+        Tray::optionenAnpassen(o);
+        o.alsAnmeldeobjekt = true;
+        if (mitTraeger) tablett = std::make_unique<Tablett>();
+    }
+    bool mitTraeger = false;
+    std::unique_ptr<Tablett> tablett;
+};
+
+TEST_F(Anmeldestart, OhneTraegerInDerTaskleiste) {
+    GtkWidget* fenster = GTK_WIDGET(app->fenster()->gtk());
+    EXPECT_TRUE(warteBis([&] { return gtk_widget_get_visible(fenster); }, 10s))
+        << "a start at login without a tray host left the window hidden";
+}
+
+class AnmeldestartMitTraeger : public Anmeldestart {
+protected:
+    void optionenAnpassen(App::Optionen& o) override {
+        mitTraeger = true;
+        Anmeldestart::optionenAnpassen(o);
+    }
+};
+
+TEST_F(AnmeldestartMitTraeger, NurInDerLeiste) {
+    ASSERT_TRUE(warteBis([&] { return app->menueleisteDa(); }));
+    // Past the time the start waits for a host.
+    warteBis([] { return false; }, 3s);
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(app->fenster()->gtk())));
 }
 
 } // namespace

@@ -4,13 +4,19 @@
 #include "app/konstanten.h"
 #include "hilfen.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,8 +69,22 @@ GdkPixbuf* bildschirm() {
                                       gdk_window_get_height(wurzel));
 }
 
-// The program's top-level windows on the X server (there is no window
-// manager, so they are the root's own children), and whether one is mapped.
+// The program's top-level windows on the X server: the root's own children
+// without a window manager, inside the manager's frames with one.
+void programmFensterSuchen(Display* x, Window w, int tiefe, std::vector<Window>& gefunden) {
+    char* name = nullptr;
+    if (XFetchName(x, w, &name) && name) {
+        if (std::string(name) == programmName) gefunden.push_back(w);
+        XFree(name);
+    }
+    Window wurzel = 0, eltern = 0, *kinder = nullptr;
+    unsigned int anzahl = 0;
+    if (tiefe == 0 || !XQueryTree(x, w, &wurzel, &eltern, &kinder, &anzahl)) return;
+    for (unsigned int i = 0; i < anzahl; ++i)
+        programmFensterSuchen(x, kinder[i], tiefe - 1, gefunden);
+    if (kinder) XFree(kinder);
+}
+
 std::vector<Window> programmFenster() {
     // Windows of other processes may go away while we look at them.
     gdk_x11_display_error_trap_push(gdk_display_get_default());
@@ -72,17 +92,12 @@ std::vector<Window> programmFenster() {
         ~Falle() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
     } falle;
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    std::vector<Window> gefunden;
     Window wurzel = 0, eltern = 0, *kinder = nullptr;
     unsigned int anzahl = 0;
-    std::vector<Window> gefunden;
     if (!XQueryTree(x, DefaultRootWindow(x), &wurzel, &eltern, &kinder, &anzahl)) return gefunden;
-    for (unsigned int i = 0; i < anzahl; ++i) {
-        char* name = nullptr;
-        if (XFetchName(x, kinder[i], &name) && name) {
-            if (std::string(name) == programmName) gefunden.push_back(kinder[i]);
-            XFree(name);
-        }
-    }
+    for (unsigned int i = 0; i < anzahl; ++i)
+        programmFensterSuchen(x, kinder[i], 3, gefunden);
     if (kinder) XFree(kinder);
     return gefunden;
 }
@@ -249,9 +264,286 @@ TEST_F(Start, HauptmenueInDerSpracheDerEinstellungen) {
     g_object_unref(app);
 }
 
-TEST_F(Start, BeimAnmeldenNurInDerLeisteBisZumNaechstenStart) {
+// A program of Debian's beside the one under test (a window manager, a tray
+// host), ended with the test.
+class Nebenprogramm {
+public:
+    explicit Nebenprogramm(const std::vector<const char*>& befehl) {
+        std::vector<const char*> argv = befehl;
+        argv.push_back(nullptr);
+        GFehler fehler;
+        prozess_ = g_subprocess_newv(
+            argv.data(),
+            GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+            fehler.aus());
+        fehler.werfen();
+    }
+    ~Nebenprogramm() {
+        g_subprocess_send_signal(prozess_, SIGTERM);
+        g_subprocess_wait(prozess_, nullptr, nullptr);
+        g_object_unref(prozess_);
+    }
+    Nebenprogramm(const Nebenprogramm&) = delete;
+    Nebenprogramm& operator=(const Nebenprogramm&) = delete;
+
+private:
+    GSubprocess* prozess_ = nullptr;
+};
+
+Atom atom(const char* name) {
+    return XInternAtom(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), name, False);
+}
+
+// One 32-bit value of a window property, if the window has it.
+std::optional<long> eigenschaft(Window w, const char* name) {
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    Atom typ = 0;
+    int format = 0;
+    unsigned long anzahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    std::optional<long> wert;
+    if (XGetWindowProperty(x, w, atom(name), 0, 1, False, AnyPropertyType, &typ, &format, &anzahl,
+                           &rest, &daten) == Success &&
+        daten && format == 32 && anzahl == 1)
+        wert = reinterpret_cast<long*>(daten)[0];
+    if (daten) XFree(daten);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return wert;
+}
+
+// Openbox, as a desktop's window manager: it carries out minimising and
+// keeps a minimised window's state (ICCCM's WM_STATE) where we can read it.
+class Fensterverwalter {
+public:
+    Fensterverwalter() : openbox_({"openbox", "--sm-disable"}) {
+        Window wurzel = DefaultRootWindow(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
+        EXPECT_TRUE(warteBis(
+            [&] { return eigenschaft(wurzel, "_NET_SUPPORTING_WM_CHECK").has_value(); }, 30s))
+            << "openbox did not take over the display";
+    }
+
+private:
+    Nebenprogramm openbox_;
+};
+
+enum class Fensterzustand { fehlt, verborgen, minimiert, normal };
+
+std::ostream& operator<<(std::ostream& aus, Fensterzustand z) {
+    constexpr const char* namen[] = {"fehlt", "verborgen", "minimiert", "normal"};
+    return aus << namen[static_cast<int>(z)];
+}
+
+// The program's window as the window manager sees it.
+Fensterzustand fensterzustand() {
+    auto fenster = programmFenster();
+    if (fenster.empty()) return Fensterzustand::fehlt;
+    for (Window w : fenster) {
+        auto zustand = eigenschaft(w, "WM_STATE");
+        if (zustand == IconicState) return Fensterzustand::minimiert;
+        if (zustand == NormalState) return Fensterzustand::normal;
+    }
+    return Fensterzustand::verborgen;
+}
+
+bool warteAufZustand(Fensterzustand z) {
+    return warteBis([&] { return fensterzustand() == z; }, 60s);
+}
+
+// Debian's tray host: the StatusNotifier watcher and the standalone tray
+// bar along the bottom edge that shows the items and opens their menus.
+class Traeger {
+public:
+    Traeger()
+        : watcher_({"status-notifier-watcher"}),
+          leiste_(warteAufWatcher()
+                      ? std::vector<const char*>{"gtk-sni-tray-standalone", "--bottom"}
+                      : std::vector<const char*>{"true"}) {}
+
+    // The items that registered with the watcher.
+    static std::vector<std::string> eintraege() {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* antwort = g_dbus_connection_call_sync(
+            bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+            "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"),
+            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        g_object_unref(bus);
+        std::vector<std::string> liste;
+        if (!antwort) return liste;
+        GVariant* wert = nullptr;
+        g_variant_get(antwort, "(v)", &wert);
+        if (g_variant_is_of_type(wert, G_VARIANT_TYPE("as"))) {
+            GVariantIter iter;
+            g_variant_iter_init(&iter, wert);
+            const char* eintrag = nullptr;
+            while (g_variant_iter_next(&iter, "&s", &eintrag))
+                liste.emplace_back(eintrag);
+        }
+        g_variant_unref(wert);
+        g_variant_unref(antwort);
+        return liste;
+    }
+
+    // The tray bar's window on the screen, once it is there.
+    static std::optional<GdkRectangle> leiste() {
+        Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        auto clients = eigenschaftListe(DefaultRootWindow(x), "_NET_CLIENT_LIST");
+        for (Window w : clients) {
+            char* name = nullptr;
+            gdk_x11_display_error_trap_push(gdk_display_get_default());
+            const bool treffer =
+                XFetchName(x, w, &name) && name && std::string(name) == "gtk-sni-tray-standalone";
+            if (name) XFree(name);
+            XWindowAttributes a{};
+            Window kind = 0;
+            int rx = 0, ry = 0;
+            const bool da =
+                treffer && XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable &&
+                XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &rx, &ry, &kind);
+            gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+            if (da) return GdkRectangle{rx, ry, a.width, a.height};
+        }
+        return std::nullopt;
+    }
+
+private:
+    static bool warteAufWatcher() {
+        return warteBis([] { return nameBelegt("org.kde.StatusNotifierWatcher"); }, 30s);
+    }
+    static std::vector<Window> eigenschaftListe(Window w, const char* name) {
+        Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        Atom typ = 0;
+        int format = 0;
+        unsigned long anzahl = 0, rest = 0;
+        unsigned char* daten = nullptr;
+        std::vector<Window> liste;
+        if (XGetWindowProperty(x, w, atom(name), 0, 1024, False, XA_WINDOW, &typ, &format, &anzahl,
+                               &rest, &daten) == Success &&
+            daten && format == 32)
+            for (unsigned long i = 0; i < anzahl; ++i)
+                liste.push_back(static_cast<Window>(reinterpret_cast<long*>(daten)[i]));
+        if (daten) XFree(daten);
+        return liste;
+    }
+
+    Nebenprogramm watcher_;
+    Nebenprogramm leiste_;
+};
+
+// Mapped windows that no window manager frames: menus and tooltips.
+int schwebendeFenster() {
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    Window wurzel = 0, eltern = 0, *kinder = nullptr;
+    unsigned int anzahl = 0;
+    int zahl = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &wurzel, &eltern, &kinder, &anzahl))
+        for (unsigned int i = 0; i < anzahl; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(x, kinder[i], &a) && a.override_redirect &&
+                a.map_state == IsViewable)
+                ++zahl;
+        }
+    if (kinder) XFree(kinder);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return zahl;
+}
+
+void klickenAuf(int x, int y, unsigned int knopf) {
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, knopf, True, CurrentTime);
+    XTestFakeButtonEvent(d, knopf, False, CurrentTime);
+    XFlush(d);
+}
+
+void tasteDruecken(KeySym taste) {
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode code = XKeysymToKeycode(d, taste);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
+// The part of the screen around the tray bar's start, where its menus open.
+void bildschirmfotoSpeichern(const char* name, const GdkRectangle& leiste) {
+    GdkPixbuf* bild = bildschirm();
+    if (!bild) return;
+    const int breite = std::min(640, gdk_pixbuf_get_width(bild));
+    const int hoehe = std::min(480, leiste.y + leiste.height);
+    GdkPixbuf* teil =
+        gdk_pixbuf_new_subpixbuf(bild, 0, leiste.y + leiste.height - hoehe, breite, hoehe);
+    gdk_pixbuf_save(teil, (fs::path(KIV_BINAERORDNER) / name).c_str(), "png", nullptr, nullptr);
+    g_object_unref(teil);
+    g_object_unref(bild);
+}
+
+// On a desktop without a tray host (stock GNOME) the tray item is nowhere
+// to be seen, so the window waits in the taskbar instead; it moves into the
+// tray and out of it as a real tray host comes and goes, and the item's menu
+// opens in that host where the user clicks.
+TEST_F(Start, OhneTrayHostInDerTaskleisteMitIhmInDerLeiste) {
+    Fensterverwalter openbox;
+    GSubprocess* app = starten({}, "--autostart");
+    EXPECT_TRUE(warteAufZustand(Fensterzustand::minimiert))
+        << "a start at login without a tray host left the window " << fensterzustand();
+
+    uebergabeAbwarten(starten());
+    ASSERT_TRUE(warteAufZustand(Fensterzustand::normal)) << fensterzustand();
+    schliessenKlicken();
+    EXPECT_TRUE(warteAufZustand(Fensterzustand::minimiert))
+        << "closing without a tray host left the window " << fensterzustand();
+    EXPECT_FALSE(beendet(app, 0ms));
+
+    {
+        Traeger traeger;
+        EXPECT_TRUE(warteBis([] { return Traeger::eintraege().size() == 1; }, 30s))
+            << "the item did not register with Debian's watcher";
+        EXPECT_TRUE(warteAufZustand(Fensterzustand::verborgen))
+            << "a tray host came, but the window stayed " << fensterzustand();
+
+        // The item's menu, opened with the secondary button where the bar
+        // shows it, brings the window back with its first entry.
+        std::optional<GdkRectangle> leiste;
+        ASSERT_TRUE(warteBis([&] { return (leiste = Traeger::leiste()).has_value(); }, 30s));
+        const int vorher = schwebendeFenster();
+        // The bar lays out its items a moment after it maps; clicking again
+        // until a menu shows covers that.
+        const bool offen = warteBis(
+            [&] {
+                klickenAuf(leiste->x + leiste->height / 2, leiste->y + leiste->height / 2, 3);
+                return warteBis([&] { return schwebendeFenster() > vorher; }, 1s);
+            },
+            30s);
+        // The menu paints a moment after it maps.
+        warteBis([] { return false; }, 2s);
+        bildschirmfotoSpeichern("bildschirm-tray-menue.png", *leiste);
+        ASSERT_TRUE(offen) << "no menu opened on the tray item";
+        tasteDruecken(XK_Down);
+        tasteDruecken(XK_Return);
+        EXPECT_TRUE(warteAufZustand(Fensterzustand::normal))
+            << "the menu's first entry left the window " << fensterzustand();
+
+        schliessenKlicken();
+        EXPECT_TRUE(warteAufZustand(Fensterzustand::verborgen))
+            << "closing with a tray host left the window " << fensterzustand();
+    }
+    // The host is gone, and with it the only way back: the taskbar again.
+    EXPECT_TRUE(warteAufZustand(Fensterzustand::minimiert))
+        << "after the tray host left, the window stayed " << fensterzustand();
+    EXPECT_FALSE(beendet(app, 0ms));
+
+    g_subprocess_send_signal(app, SIGTERM);
+    g_subprocess_wait(app, nullptr, nullptr);
+    g_object_unref(app);
+}
+
+TEST_F(Start, BeimAnmeldenMitTrayHostNurInDerLeisteBisZumNaechstenStart) {
+    Traeger traeger;
     GSubprocess* app = starten({}, "--autostart");
     ASSERT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s));
+    ASSERT_TRUE(warteBis([] { return Traeger::eintraege().size() == 1; }, 30s));
     // Long enough for the interface to load and a window to show, if one
     // were going to.
     warteBis([] { return fensterSichtbar(); }, 5s);
@@ -267,29 +559,11 @@ TEST_F(Start, BeimAnmeldenNurInDerLeisteBisZumNaechstenStart) {
     g_object_unref(app);
 }
 
-TEST_F(Start, SchliessenBleibtInDerLeisteOderBeendetOhneSie) {
-    // With the tray item (the default) the program goes on without its
-    // window, even with no tray host to show the item, and a second launch
-    // brings the window back.
+TEST_F(Start, SchliessenOhneTrayItemBeendet) {
     TempOrdner ort;
-    const std::vector<std::pair<std::string, std::string>> umgebung = {
-        {"XDG_DATA_HOME", ort.pfad().string()}};
-    GSubprocess* app = starten(umgebung);
-    ASSERT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
-    schliessenKlicken();
-    EXPECT_TRUE(warteBis([] { return !fensterSichtbar(); }));
-    EXPECT_FALSE(beendet(app, 1s)) << "closing ended the program although it keeps a tray item";
-    uebergabeAbwarten(starten(umgebung));
-    EXPECT_TRUE(warteBis([] { return fensterSichtbar(); }))
-        << "a second launch did not bring it back";
-
-    // Without the tray item, closing quits.
+    fs::create_directories(ort / "KIV Rured");
     std::ofstream(ort / "KIV Rured" / "einstellungen.json") << R"({"menueleiste": false})";
-    g_subprocess_send_signal(app, SIGTERM);
-    g_subprocess_wait(app, nullptr, nullptr);
-    g_object_unref(app);
-    ASSERT_TRUE(warteBis([] { return !nameBelegt(std::string(eigeneId)); }));
-    app = starten(umgebung);
+    GSubprocess* app = starten({{"XDG_DATA_HOME", ort.pfad().string()}});
     ASSERT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
     schliessenKlicken();
     EXPECT_TRUE(beendet(app, 30s)) << "closing without a tray item did not quit";
