@@ -41,7 +41,7 @@ App::App(GtkApplication* anwendung, Optionen optionen)
       uiOrdner_(std::move(optionen.uiOrdner)),
       schluesselbund_(optionen.geheimDienst.empty() ? std::string(eigeneId)
                                                     : optionen.geheimDienst),
-      netzOptionen_(std::move(optionen.netz)),
+      netzOptionen_(std::move(optionen.netz)), ladeGrenze_(optionen.ladeGrenze),
       rureds_(std::make_unique<Rureds>(*this, optionen.rureds)),
       programm_(optionen.programm.empty() ? eigenesProgramm() : std::move(optionen.programm)),
       schale_(std::make_unique<Schale>(*this)),
@@ -84,7 +84,7 @@ void App::startBeendet() {
     oberflaeche_ = oberflaecheBauen(uiOrdner());
     rured_ = ruredAnsichtBauen(datenOrdner_);
     bruecke_->verbinden(oberflaeche_, rured_);
-    navigation_ = std::make_unique<Navigation>(*this);
+    navigation_ = std::make_unique<Navigation>(*this, ladeGrenze_);
     navigation_->verbinden(oberflaeche_, rured_);
     schale_->bauen(anwendung_, oberflaeche_, rured_);
 

@@ -43,6 +43,8 @@ public:
         std::filesystem::path programm;    // started at login; empty: this program
         Netz::Optionen netz;               // limits and TLS database of the sessions
         Rureds::Optionen rureds;           // pace of the login flow's polling
+        // How long a page load in either view may take to commit.
+        std::chrono::milliseconds ladeGrenze{std::chrono::seconds(60)};
     };
 
     // `anwendung` may be null (tests): the window then belongs to no
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<Speicher> zugaenge_;
     std::unique_ptr<Schluesselwache> schluesselwache_;
     Netz::Optionen netzOptionen_;
+    std::chrono::milliseconds ladeGrenze_;
     std::unique_ptr<Netz> netz_;
     std::unique_ptr<Pruefer> pruefer_;
     std::unique_ptr<Mitteilungen> mitteilungen_;

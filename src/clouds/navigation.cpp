@@ -20,6 +20,12 @@
 namespace kiv {
 
 namespace {
+// The code WebKit gives a load whose web content process ended
+// (WKErrorWebContentProcessTerminated); the interface shows it with the text.
+constexpr int webInhaltBeendet = 2;
+} // namespace
+
+namespace {
 
 NavigationsArt art(WebKitNavigationType typ) {
     switch (typ) {
@@ -201,8 +207,8 @@ void Navigation::verbinden(WebKitWebView* oberflaeche, WebKitWebView* rured) {
             }),
             this);
         g_signal_connect(ansicht, "web-process-terminated",
-                         G_CALLBACK(+[](WebKitWebView* a, WebKitWebProcessTerminationReason,
-                                        gpointer) { webkit_web_view_reload(a); }),
+                         G_CALLBACK(+[](WebKitWebView* a, WebKitWebProcessTerminationReason g,
+                                        gpointer d) { selbst(d)->prozessBeendet(a, g); }),
                          this);
         g_signal_connect(
             ansicht, "script-dialog",
@@ -217,7 +223,19 @@ void Navigation::verbinden(WebKitWebView* oberflaeche, WebKitWebView* rured) {
             }),
             this);
     }
-    // Loads and certificates count only in the cloud view.
+    g_signal_connect(oberflaeche, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) {
+                         selbst(d)->oberflaecheLadeStand(e);
+                     }),
+                     this);
+    g_signal_connect(
+        oberflaeche, "load-failed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer d) -> gboolean {
+            selbst(d)->oberflaecheUhr_.anhalten();
+            return FALSE;
+        }),
+        this);
+    // Failures and certificates count only in the cloud view.
     g_signal_connect(
         rured, "load-changed",
         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) { selbst(d)->ladeStand(e); }),
@@ -347,9 +365,15 @@ void Navigation::ladeStand(WebKitLoadEvent ereignis) {
     }
     if (ereignis == WEBKIT_LOAD_STARTED) {
         gescheitert_ = false;
+        angehalten_ = false;
         zertifikatFehler_ = GTlsCertificateFlags(0);
+        ruredUhr_.stellen(ladeGrenze_, [this] {
+            zeitUeberschritten();
+            return false;
+        });
         return;
     }
+    if (ereignis != WEBKIT_LOAD_REDIRECTED) ruredUhr_.anhalten();
     if (ereignis == WEBKIT_LOAD_COMMITTED) {
         // Another document replaces the page that asked; a navigation that
         // only led to a question never gets this far.
@@ -393,9 +417,71 @@ void Navigation::ladeStand(WebKitLoadEvent ereignis) {
         new Frage{this, uri ? uri : ""});
 }
 
+void Navigation::oberflaecheLadeStand(WebKitLoadEvent ereignis) {
+    if (ereignis == WEBKIT_LOAD_STARTED) {
+        oberflaecheUhr_.stellen(ladeGrenze_, [this] {
+            // Only our own files load here; there is no one in the window
+            // to tell, and stopping at least ends the wait.
+            g_warning("the local interface did not load within %lld ms; stopped",
+                      static_cast<long long>(ladeGrenze_.count()));
+            webkit_web_view_stop_loading(oberflaeche_);
+            return false;
+        });
+    } else if (ereignis != WEBKIT_LOAD_REDIRECTED) {
+        oberflaecheUhr_.anhalten();
+    }
+}
+
+void Navigation::zeitUeberschritten() {
+    gescheitert_ = true;
+    angehalten_ = true;
+    webkit_web_view_stop_loading(rured_);
+    const int code = urlFehler::zeitUeberschritten;
+    fehlerMelden(netzFehlerText(code, app_.englisch()), code);
+}
+
+void Navigation::prozessBeendet(WebKitWebView* ansicht, WebKitWebProcessTerminationReason grund) {
+    const bool rured = ansicht == rured_;
+    if ((rured ? ruredNeustarts_ : oberflaecheNeustarts_)
+            .nochmal(std::chrono::steady_clock::now())) {
+        webkit_web_view_reload(ansicht);
+        return;
+    }
+    // A page that keeps taking its process down stays stopped until the
+    // user reloads it.
+    if (!rured) {
+        g_warning("the local interface's web process ended again and again (%d); not reloaded",
+                  static_cast<int>(grund));
+        return;
+    }
+    ruredUhr_.anhalten();
+    gescheitert_ = true;
+    angehalten_ = true;
+    const bool e = app_.englisch();
+    fehlerMelden(grund == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                     ? uebersetzt(e,
+                                  "Die Seite hat wiederholt zu viel Speicher gebraucht und wurde "
+                                  "angehalten. Laden Sie sie neu, um es noch einmal zu versuchen.",
+                                  "The page repeatedly used too much memory and was stopped. "
+                                  "Reload it to try again.")
+                     : uebersetzt(e,
+                                  "Die Seite ist wiederholt abgestürzt und wurde angehalten. "
+                                  "Laden Sie sie neu, um es noch einmal zu versuchen.",
+                                  "The page crashed repeatedly and was stopped. Reload it to try "
+                                  "again."),
+                 webInhaltBeendet);
+}
+
+void Navigation::fehlerMelden(const std::string& text, int code) {
+    app_.letzterFehler = text;
+    app_.ruredGeladen = false;
+    app_.bruecke().ereignis("ruredFehler", Json{{"text", text}, {"code", code}});
+}
+
 bool Navigation::ladeFehler(const char* uri, GError* fehler) {
-    // The rejected page, stopped on purpose: it was reported already.
-    if (verworfen_) return true;
+    ruredUhr_.anhalten();
+    // Stopped on purpose (a rejected page, a time-out): reported already.
+    if (verworfen_ || angehalten_) return true;
     gescheitert_ = true;
     // A load replaced by a newer one fails as WebKit's "cancelled". GIO's
     // comes when WebKit's network layer drops a load by itself, as it may
@@ -419,9 +505,7 @@ bool Navigation::ladeFehler(const char* uri, GError* fehler) {
                                                          app_.englisch());
     }
     nochmalVersuche_ = 0;
-    app_.letzterFehler = gelesen->text;
-    app_.ruredGeladen = false;
-    app_.bruecke().ereignis("ruredFehler", Json{{"text", gelesen->text}, {"code", gelesen->code}});
+    fehlerMelden(gelesen->text, gelesen->code);
     return true;
 }
 
@@ -469,10 +553,8 @@ void Navigation::zertifikatNachpruefen() {
     verworfen_ = true;
     webkit_web_view_stop_loading(rured_);
     webkit_web_view_load_html(rured_, "", nullptr);
-    app_.letzterFehler = text;
-    app_.ruredGeladen = false;
     app_.schale().zustandMelden();
-    app_.bruecke().ereignis("ruredFehler", Json{{"text", text}, {"code", code}});
+    fehlerMelden(text, code);
 }
 
 bool Navigation::zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifikat,

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "base/gobj.h"
+#include "base/uhr.h"
 #include "clouds/navigation_kern.h"
 #include "store/json.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <set>
@@ -21,7 +23,10 @@ class App;
 
 class Navigation {
 public:
-    explicit Navigation(App& app) : app_(app) {}
+    // `ladeGrenze`: how long a load in either view may take to commit
+    // before it is stopped as timed out.
+    Navigation(App& app, std::chrono::milliseconds ladeGrenze)
+        : app_(app), ladeGrenze_(ladeGrenze) {}
     ~Navigation();
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
@@ -48,6 +53,8 @@ public:
                     WebKitPolicyDecisionType typ);
     void neuesFenster(WebKitWebView* ansicht, WebKitNavigationAction* aktion);
     void ladeStand(WebKitLoadEvent ereignis);
+    void oberflaecheLadeStand(WebKitLoadEvent ereignis);
+    void prozessBeendet(WebKitWebView* ansicht, WebKitWebProcessTerminationReason grund);
     bool ladeFehler(const char* uri, GError* fehler);
     void zertifikatNachpruefen();
     bool zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifikat,
@@ -60,14 +67,25 @@ private:
     void nochmalLaden(const std::string& uri);
     void nachfragen(const char* url);
     void fragenMelden();
+    // The cloud view's load failed: the interface, the tray and the start
+    // payload learn it.
+    void fehlerMelden(const std::string& text, int code);
+    void zeitUeberschritten();
 
     App& app_;
+    std::chrono::milliseconds ladeGrenze_;
     WebKitWebView* oberflaeche_ = nullptr;
     WebKitWebView* rured_ = nullptr;
     // The cloud view's current load failed: the "finished" that WebKit
     // sends after every failure is not a page.
     bool gescheitert_ = false;
     bool verworfen_ = false; // an empty page replaces one whose certificate failed
+    // The current load was stopped here (timed out, or its process ended
+    // for good) and reported: the failure WebKit sends after it is not one.
+    bool angehalten_ = false;
+    // Loads that have not committed yet, one per view.
+    Uhr ruredUhr_, oberflaecheUhr_;
+    Neustartbremse ruredNeustarts_, oberflaecheNeustarts_;
     // How often the current load was tried again after WebKit dropped it.
     int nochmalVersuche_ = 0;
     // The faults of a certificate rejected during the current load, for

@@ -89,4 +89,15 @@ std::optional<std::string> Aussenfragen::nehmen(std::int64_t id) {
     return adresse;
 }
 
+bool Neustartbremse::nochmal(Zeit jetzt) {
+    while (!neustarts_.empty() && jetzt - neustarts_.front() >= zeitraum)
+        neustarts_.pop_front();
+    if (neustarts_.size() >= hoechstens) {
+        neustarts_.clear();
+        return false;
+    }
+    neustarts_.push_back(jetzt);
+    return true;
+}
+
 } // namespace kiv

@@ -4,6 +4,7 @@
 // (background/meldungen_kern.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -84,6 +85,23 @@ public:
 private:
     std::deque<Aussenfrage> fragen_;
     std::int64_t naechste_ = 1;
+};
+
+// Reloads of a view after its web process ended. A page that takes its
+// process down again and again would otherwise reload without end: at most
+// `hoechstens` reloads fall within `zeitraum`; the next end in that time
+// stops them, and the count starts afresh for a reload the user asks for.
+class Neustartbremse {
+public:
+    using Zeit = std::chrono::steady_clock::time_point;
+    static constexpr std::size_t hoechstens = 3;
+    static constexpr std::chrono::seconds zeitraum{60};
+
+    // Whether the view is to be reloaded after an end at `jetzt`.
+    bool nochmal(Zeit jetzt);
+
+private:
+    std::deque<Zeit> neustarts_;
 };
 
 } // namespace kiv

@@ -7,9 +7,17 @@
 // mailto and tel in its own HOME (oeffnerEinrichten).
 #include "app_hilfe.h"
 #include "net/netz.h"
+#include "net/netzfehler.h"
 #include "net/vertrauen.h"
 #include "shell/kiv_fenster.h"
 #include "teststand/teststand.h"
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 
 namespace kiv::test {
 namespace {
@@ -434,6 +442,43 @@ TEST_F(Ansicht, VerbindenUndTrennenBeendenDieLadungDerAltenCloud) {
     }
 }
 
+// A page whose answer never comes: the load is stopped once it has not
+// committed within the limit, and counts as a time-out everywhere the
+// failure shows, instead of a blank view that looks connected.
+class KurzeLadegrenze : public Ansicht {
+protected:
+    void optionenAnpassen(App::Optionen& o) override { o.ladeGrenze = 1500ms; }
+};
+
+TEST_F(KurzeLadegrenze, HaengendeSeiteScheitertMitZeitueberschreitung) {
+    Haengend server;
+    cloudSetzen(server.basis());
+    webkit_web_view_load_uri(app->rured(), (server.basis() + "/haengt").c_str());
+    ASSERT_TRUE(warteBis([&] { return server.wartende() == 1; }));
+    ASSERT_TRUE(warteBis([&] { return !ereignisseNamens("ruredFehler").empty(); }, 10s));
+    EXPECT_FALSE(webkit_web_view_is_loading(app->rured())) << "the load was not stopped";
+    const std::string text = netzFehlerText(urlFehler::zeitUeberschritten, app->englisch());
+    EXPECT_EQ(ereignisseNamens("ruredFehler"),
+              std::vector<Json>{Json({{"text", text}, {"code", -1001}})});
+    EXPECT_EQ(app->letzterFehler, text);
+    Json start = befehl("start")["d"];
+    EXPECT_EQ(start["fehler"], text);
+
+    // The late answer, and the failure WebKit sends for the stop, change
+    // nothing.
+    server.loslassen();
+    nachlaufen();
+    EXPECT_EQ(ereignisseNamens("ruredFehler").size(), 1u);
+    EXPECT_TRUE(ereignisseNamens("ruredGeladen").empty());
+    EXPECT_FALSE(app->ruredGeladen);
+
+    // A page that answers in time is not cut off later.
+    ASSERT_TRUE(ladenUndWarten(app->rured(), server.basis() + "/"));
+    warteBis([] { return false; }, 2500ms);
+    EXPECT_EQ(ereignisseNamens("ruredFehler").size(), 1u);
+    EXPECT_EQ(app->letzterFehler, "");
+}
+
 TEST_F(Ansicht, AbgeloesteLadungMeldetKeinenFehler) {
     Haengend server;
     cloudSetzen(server.basis());
@@ -505,6 +550,90 @@ TEST_F(Ansicht, AbgestuerzteWebprozesseLadenNeu) {
         return seite("typeof window.senden === 'function' && typeof window.marke") ==
                Json("undefined");
     })) << "the local interface did not come back";
+}
+
+// The web content processes of this test's views, by process id.
+std::set<pid_t> webProzesse() {
+    std::map<pid_t, pid_t> eltern;
+    std::set<pid_t> web;
+    for (const auto& eintrag : fs::directory_iterator("/proc")) {
+        const std::string name = eintrag.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(eintrag.path() / "stat");
+        std::string zeile;
+        if (!std::getline(stat, zeile)) continue;
+        // "pid (comm) state ppid ...", where comm may hold blanks.
+        const auto zu = zeile.rfind(')');
+        const auto auf = zeile.find('(');
+        if (zu == std::string::npos || auf == std::string::npos) continue;
+        std::istringstream rest(zeile.substr(zu + 2));
+        char zustand = 0;
+        pid_t vater = 0;
+        rest >> zustand >> vater;
+        const pid_t pid = std::stoi(name);
+        eltern[pid] = vater;
+        if (zeile.substr(auf + 1, zu - auf - 1).starts_with("WebKitWebProces") && zustand != 'Z')
+            web.insert(pid);
+    }
+    std::set<pid_t> unsere;
+    for (pid_t p : web)
+        for (pid_t q = p; q > 1 && eltern.count(q); q = eltern[q])
+            if (q == getpid()) {
+                unsere.insert(p);
+                break;
+            }
+    return unsere;
+}
+
+// A page that takes its web process down again and again is reloaded three
+// times within a minute; after that the view stays stopped and the
+// interface learns why.
+TEST_F(Ansicht, AbstuerzendeSeiteWirdHoechstensDreimalNeuGeladen) {
+    Webserver web(
+        [](const std::string&) { return std::string("<!doctype html><title>Da</title>"); });
+    const auto vorher = webProzesse();
+    ASSERT_FALSE(vorher.empty()) << "the interface's web process was not found";
+    cloudSetzen(web.url(""));
+    ASSERT_TRUE(ladenUndWarten(app->rured(), web.url()));
+    // Reloads may come from the cache, so the page's "loaded" counts them.
+    auto geladen = [&] { return ereignisseNamens("ruredGeladen").size(); };
+    ASSERT_TRUE(warteBis([&] { return geladen() == 1; }));
+    std::set<pid_t> beendet;
+    auto cloudProzesse = [&] {
+        std::set<pid_t> cloud;
+        for (pid_t p : webProzesse())
+            if (!vorher.count(p) && !beendet.count(p)) cloud.insert(p);
+        return cloud;
+    };
+    for (std::size_t runde = 1; runde <= 4; ++runde) {
+        SCOPED_TRACE("crash " + std::to_string(runde));
+        std::set<pid_t> cloud;
+        ASSERT_TRUE(warteBis([&] { return !(cloud = cloudProzesse()).empty(); }))
+            << "no web process of the cloud view";
+        for (pid_t p : cloud) {
+            kill(p, SIGKILL);
+            beendet.insert(p);
+        }
+        if (runde <= 3) {
+            EXPECT_TRUE(warteBis([&] { return geladen() == runde + 1; })) << "not reloaded";
+            continue;
+        }
+        ASSERT_TRUE(warteBis([&] { return !ereignisseNamens("ruredFehler").empty(); }));
+        warteBis([] { return false; }, 1500ms);
+        EXPECT_EQ(geladen(), 4u) << "reloaded a fourth time within the minute";
+        EXPECT_TRUE(cloudProzesse().empty()) << "a new web process was started for the page";
+        const auto fehler = ereignisseNamens("ruredFehler");
+        ASSERT_EQ(fehler.size(), 1u);
+        EXPECT_EQ(fehler[0]["code"], 2);
+        const std::string text = fehler[0].value("text", "");
+        EXPECT_NE(text.find(app->englisch() ? "crashed" : "abgestürzt"), std::string::npos) << text;
+        EXPECT_EQ(app->letzterFehler, text);
+        EXPECT_FALSE(app->ruredGeladen);
+    }
+
+    // The user's reload brings the page back.
+    befehl("rured.neuLaden");
+    EXPECT_TRUE(warteBis([&] { return geladen() == 5 && app->ruredGeladen; }));
 }
 
 // --- Certificates ---------------------------------------------------------------

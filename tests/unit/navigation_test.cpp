@@ -209,5 +209,38 @@ TEST(Aussenfragen, HaeltWenigeUndGibtJedeNurEinmalHeraus) {
     EXPECT_EQ(fragen.nehmen(ids[3]), std::nullopt);
 }
 
+TEST(Neustartbremse, HoechstensDreiNeustartsInEinerMinute) {
+    using namespace std::chrono_literals;
+    const Neustartbremse::Zeit t0{};
+    struct Fall {
+        const char* name;
+        std::vector<std::chrono::milliseconds> enden; // after t0
+        std::vector<bool> nochmal;
+    };
+    const Fall faelle[] = {
+        {"three ends reload, the fourth within the minute stops",
+         {0s, 1s, 2s, 3s},
+         {true, true, true, false}},
+        {"after a stop the count starts afresh",
+         {0s, 1s, 2s, 3s, 4s},
+         {true, true, true, false, true}},
+        {"ends that lie a minute apart reload without end",
+         {0s, 60s, 120s, 180s, 240s},
+         {true, true, true, true, true}},
+        {"the oldest reload leaves the window at exactly one minute",
+         {0s, 1s, 2s, 60s, 61s},
+         {true, true, true, true, true}},
+        {"just inside the minute still counts", {0s, 1s, 2s, 59999ms}, {true, true, true, false}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Neustartbremse bremse;
+        std::vector<bool> ergebnis;
+        for (auto d : f.enden)
+            ergebnis.push_back(bremse.nochmal(t0 + d));
+        EXPECT_EQ(ergebnis, f.nochmal);
+    }
+}
+
 } // namespace
 } // namespace kiv
