@@ -135,6 +135,26 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
                          return TRUE; // the window itself never closes
                      }),
                      this);
+    // Keys go to the focused page first and to the application's shortcuts
+    // only when the page leaves them, as GNOME Web orders them: a cloud's
+    // editor keeps Ctrl+Z, Ctrl+A and every other key the menu binds.
+    // WebKit asks the page asynchronously and sends a key the page did not
+    // take through the window once more; the view lets it pass then, and
+    // the shortcut runs.
+    g_signal_connect(fenster_, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, KivFenster*) -> gboolean {
+                         GtkWindow* f = GTK_WINDOW(w);
+                         GtkWidget* fokus = gtk_window_get_focus(f);
+                         if (!fokus || !WEBKIT_IS_WEB_VIEW(fokus)) return FALSE;
+                         if (gtk_window_propagate_key_event(f, e)) return TRUE;
+                         if (gtk_window_activate_key(f, e)) return TRUE;
+                         // The window's own key bindings, as GTK's handler
+                         // would end. Never FALSE here: GTK's handler would
+                         // hand the key to the page a second time.
+                         gtk_bindings_activate_event(G_OBJECT(f), e);
+                         return TRUE;
+                     }),
+                     this);
     g_signal_connect(
         fenster_, "window-state-event",
         G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, KivFenster* selbst) -> gboolean {

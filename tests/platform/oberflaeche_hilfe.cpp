@@ -138,7 +138,7 @@ void OberflaecheTest::SetUp() {
     optionen.uiOrdner = uiOrdner;
     optionen.geheimDienst = "de.kiv.Test.Oberflaeche";
     optionenAnpassen(optionen);
-    app = std::make_unique<App>(nullptr, std::move(optionen));
+    app = std::make_unique<App>(anwendung, std::move(optionen));
     app->startBeendet();
     ASSERT_TRUE(warteAuf(bereitAusdruck)) << "the interface did not get ready: " << bereitAusdruck;
     // There is no window manager to give the new window the focus.

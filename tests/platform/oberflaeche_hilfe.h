@@ -72,6 +72,9 @@ protected:
     std::string bereitAusdruck = "typeof window.kivFenster === 'function'";
     // Last changes to the options before the application is built.
     virtual void optionenAnpassen(App::Optionen&) {}
+    // The application the window belongs to, with its main menu and
+    // shortcuts; none by default.
+    GtkApplication* anwendung = nullptr;
 
     // --- the program ---
     WebKitWebView* ansicht() const { return app->oberflaeche(); }
