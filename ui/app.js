@@ -129,9 +129,9 @@ function sprachWechsel() {
   geaendert();
 }
 
-// Closing with the tray item on hides the window. Where no tray holds the
-// item, the user would be left with no visible way back, so the first time
-// we say how to get the window again.
+// Closing with the tray item on hides the window in the tray. Where no tray
+// holds the item, the native side minimises it instead; the first time we
+// say why, and how to get the window back.
 async function schliessen() {
   menueSchliessen();
   const versteckt = schalterWert('menueleiste', true);

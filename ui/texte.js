@@ -250,10 +250,10 @@ const texte = {
 
     'zu.titel': 'KIV Rured läuft weiter',
     'zu.text':
-      'Ohne Fenster holt KIV Rured weiter Backups und zeigt Mitteilungen. Dieser Desktop hat keinen Infobereich für sein Symbol: Um das Fenster zurückzuholen, starten Sie KIV Rured einfach erneut aus dem Anwendungsmenü.',
+      'KIV Rured holt weiter Backups und zeigt Mitteilungen. Dieser Desktop hat keinen Infobereich für sein Symbol, deshalb wird das Fenster nur minimiert: Sie holen es aus der Taskleiste oder dem Dock zurück oder starten KIV Rured erneut aus dem Anwendungsmenü.',
     'zu.beenden':
       'Soll KIV Rured stattdessen ganz beenden, schalten Sie in den Einstellungen „Symbol im Infobereich“ aus oder drücken Strg+Q.',
-    'zu.ok': 'Fenster schließen',
+    'zu.ok': 'Minimieren',
     'zu.abbrechen': 'Abbrechen',
 
     'fehler.allgemein': 'Das hat nicht geklappt: {text}',
@@ -505,10 +505,10 @@ const texte = {
 
     'zu.titel': 'KIV Rured keeps running',
     'zu.text':
-      'Without its window KIV Rured goes on fetching backups and showing notifications. This desktop has no system tray for its icon: to bring the window back, simply start KIV Rured again from your applications menu.',
+      'KIV Rured goes on fetching backups and showing notifications. This desktop has no system tray for its icon, so the window is only minimized: bring it back from the taskbar or dock, or start KIV Rured again from your applications menu.',
     'zu.beenden':
       'To quit KIV Rured instead, turn off “Icon in the system tray” in the settings, or press Ctrl+Q.',
-    'zu.ok': 'Close window',
+    'zu.ok': 'Minimize',
     'zu.abbrechen': 'Cancel',
 
     'fehler.allgemein': 'That did not work: {text}',

@@ -8,6 +8,7 @@
 #include "background/meldungen_kern.h"
 #include "base/fehler.h"
 #include "bridge/befehle_kern.h"
+#include "bridge/bruecke.h"
 #include "bridge/startdaten.h"
 #include "clouds/navigation.h"
 #include "net/vertrauen.h"
@@ -70,6 +71,7 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
 
 std::optional<Json> Befehle::start() {
     app_.bereit = true;
+    app_.bruecke().fensterZustandVergessen();
     app_.fensterZustandOberflaeche();
     return startDaten();
 }

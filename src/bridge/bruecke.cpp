@@ -89,6 +89,8 @@ void Bruecke::ereignis(std::string_view name, const std::optional<Json>& daten) 
 }
 
 void Bruecke::fensterZustand(const Json& zustand) {
+    if (letzterZustand_ == zustand) return;
+    letzterZustand_ = zustand;
     skript(fensterZustandSkript(zustand));
 }
 

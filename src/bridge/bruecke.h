@@ -30,7 +30,14 @@ public:
     // Dropped, not queued, until the interface has said "start"; the start
     // payload gives it what it missed.
     void ereignis(std::string_view name, const std::optional<Json>& daten = std::nullopt);
+    // Sent only when it differs from the last one sent: a compositor
+    // reports one change of the window in several steps (Wayland sends a
+    // configure for the state, the size and the activation), and the
+    // interface wants one report per change.
     void fensterZustand(const Json& zustand);
+    // The next report goes out whatever it says (a new page of the
+    // interface knows nothing yet).
+    void fensterZustandVergessen() { letzterZustand_.reset(); }
 
     // Entry points of the two handlers; public so that the message paths can
     // be driven without a page.
@@ -45,6 +52,7 @@ private:
     Aufgabengruppe anfragen_; // requests in progress
     WebKitWebView* oberflaeche_ = nullptr;
     WebKitWebView* rured_ = nullptr;
+    std::optional<Json> letzterZustand_;
 };
 
 } // namespace kiv

@@ -158,6 +158,10 @@ KivFenster::KivFenster(GtkApplication* anwendung, WebKitWebView* oberflaeche, We
     g_signal_connect(
         fenster_, "window-state-event",
         G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, KivFenster* selbst) -> gboolean {
+            if ((e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) &&
+                !(e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) &&
+                selbst->beobachter_.vollbildAus)
+                selbst->beobachter_.vollbildAus();
             if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
             selbst->minimiert_ = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
             auto& rueckruf = selbst->minimiert_ ? selbst->beobachter_.minimiert

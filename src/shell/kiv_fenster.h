@@ -22,6 +22,7 @@ public:
         std::function<void()> schliessen;        // the user asked to close it
         std::function<void()> minimiert;         // it went to the taskbar
         std::function<void()> wiederhergestellt; // it came back from there
+        std::function<void()> vollbildAus;       // the window system ended full screen
         std::function<void()> groesse;           // the content area changed size
         std::function<void()> bildschirm;        // it moved to another monitor, or monitors changed
         std::function<void()> fokusWeg;          // it is no longer the active window

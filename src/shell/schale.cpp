@@ -26,6 +26,11 @@ void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKit
     };
     b.groesse = [this] { anordnen(); };
     b.bildschirm = [this] { vollbildAnwenden(); };
+    b.vollbildAus = [this] {
+        if (!rahmenNachVollbild_ || !fenster_ || vollbild()) return;
+        fenster_->rahmenSetzen(*rahmenNachVollbild_);
+        rahmenNachVollbild_.reset();
+    };
     b.fokusWeg = [this] {
         // A menu of the interface takes the focus for a moment; the bar
         // must stay while it is open.
@@ -80,7 +85,13 @@ void Schale::vollbildSetzen(bool an) {
     if (!an) {
         fenster_->vollbild(false);
         Rechteck flaeche = fenster_->sichtbar().value_or(fenster_->rahmen());
-        fenster_->rahmenSetzen(normalRahmenWaehlen(normalRahmen_, fenster_->bildschirm(), flaeche));
+        const Rechteck ziel = normalRahmenWaehlen(normalRahmen_, fenster_->bildschirm(), flaeche);
+        // At once for X11 (where nothing may answer without a window
+        // manager), and again once full screen has really ended.
+        fenster_->rahmenSetzen(ziel);
+        rahmenNachVollbild_ = ziel;
+    } else {
+        rahmenNachVollbild_.reset();
     }
     anordnen();
     zustandMelden();

@@ -77,6 +77,10 @@ private:
     App& app_;
     std::unique_ptr<KivFenster> fenster_;
     std::optional<Rechteck> normalRahmen_;
+    // The frame to take once the window system has ended full screen: a
+    // Wayland compositor ends it after our request and then gives the
+    // window the size it had before, overriding a frame set in between.
+    std::optional<Rechteck> rahmenNachVollbild_;
     Leiste leiste_;
     // The window is in the taskbar only because no tray host shows the
     // item; it goes into the tray once one does. Showing it ends this.

@@ -175,6 +175,7 @@ TEST_F(Hauptmenue, AktionenErreichenDieAnsichten) {
 // The page decides first: a key it takes (preventDefault) never runs the
 // menu's shortcut; a key it leaves does.
 TEST_F(Hauptmenue, TastenGehenZuerstAnDieSeite) {
+    if (!unterX11()) GTEST_SKIP() << "presses keys through XTEST";
     Webserver web([](const std::string&) {
         return std::string(R"(<!doctype html><textarea id="feld"></textarea><script>
 window.tasten = []; window.nehmen = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <gdk/gdkx.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
@@ -13,6 +14,11 @@
 namespace kiv::test {
 
 namespace fs = std::filesystem;
+
+bool unterX11() {
+    GdkDisplay* anzeige = gdk_display_get_default();
+    return anzeige && GDK_IS_X11_DISPLAY(anzeige);
+}
 
 bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze) {
     auto* kontext = g_main_context_get_thread_default();

@@ -27,6 +27,11 @@ inline constexpr std::chrono::milliseconds geduld = 60s;
 // limit passes; true when it held.
 bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds grenze = geduld);
 
+// Whether the tests talk X11 (Xvfb). Under Wayland (tests/umgebung with
+// KIV_UMGEBUNG_WAYLAND=1) a client can neither place its window, nor see
+// other clients' windows, nor make input, so tests that need that skip.
+bool unterX11();
+
 // Lets the thread-default context dispatch everything that is ready now.
 void abarbeiten();
 

@@ -130,8 +130,11 @@ std::ostream& operator<<(std::ostream& aus, const Verstoss& v) {
 
 void OberflaecheTest::SetUp() {
     int ereignis = 0, fehler = 0, haupt = 0, neben = 0;
-    ASSERT_TRUE(XTestQueryExtension(xAnzeige(), &ereignis, &fehler, &haupt, &neben))
-        << "the X server has no XTEST extension; clicks and keys cannot be made";
+    // Under Wayland there is no XTEST; only tests that make no input run.
+    if (unterX11()) {
+        ASSERT_TRUE(XTestQueryExtension(xAnzeige(), &ereignis, &fehler, &haupt, &neben))
+            << "the X server has no XTEST extension; clicks and keys cannot be made";
+    }
 
     App::Optionen optionen;
     optionen.datenOrdner = daten.pfad();

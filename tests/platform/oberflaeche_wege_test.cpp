@@ -577,6 +577,9 @@ TEST_F(Oberflaeche, FensterknoepfeUndSchliessenOhneInfobereich) {
               Json::array({true, false}));
     EXPECT_EQ(js("kivFenster({vollbild: true, kopfweg: true, leiste: true}), " + klassen),
               Json::array({false, true}));
+    // The real state again: the bridge sends only what changed, and the
+    // states above came from the test, not through it.
+    app->bruecke().fensterZustandVergessen();
     app->fensterZustandOberflaeche();
     ASSERT_TRUE(warteAuf("!document.body.classList.contains('leiste')"));
     // The bar slides back; its buttons are clicked once it has arrived.
@@ -594,18 +597,22 @@ TEST_F(Oberflaeche, FensterknoepfeUndSchliessenOhneInfobereich) {
     ASSERT_TRUE(warteAuf("!document.querySelector('dialog')"));
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(fenster()))) << "Escape closes the hint only";
 
+    // Without a tray host the window is minimised, never hidden (without a
+    // window manager here it simply stays).
     ASSERT_TRUE(klicken("#knopf-zu"));
     ASSERT_TRUE(klicken("dialog[open] [data-wert='ok']"));
-    ASSERT_TRUE(warteBis([&] { return !gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
-    EXPECT_EQ(einstellungenAufPlatte().value("hinweisOhneLeiste", false), true);
+    ASSERT_TRUE(warteBis([&] {
+        const Json e = einstellungenAufPlatte();
+        return e.is_object() && e.value("hinweisOhneLeiste", false);
+    }));
+    ASSERT_TRUE(warteAuf("!document.querySelector('dialog')"));
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(fenster())));
 
-    // Once told, closing hides the window at once.
-    app->fensterZeigen();
-    ASSERT_TRUE(warteBis([&] { return gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
+    // Once told, closing asks nothing more.
     ASSERT_TRUE(klicken("#knopf-zu"));
-    ASSERT_TRUE(warteBis([&] { return !gtk_widget_get_visible(GTK_WIDGET(fenster())); }));
+    warteBis([] { return false; }, 500ms);
     EXPECT_EQ(js("document.querySelectorAll('dialog').length"), Json(0));
-    app->fensterZeigen();
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(fenster())));
 }
 
 // What the cloud wants opened outside the program without the user's click

@@ -185,6 +185,8 @@ TEST_F(Start, ZweiterStartAktiviertDenErstenUndEndetSofort) {
 }
 
 TEST_F(Start, FensterZeigtDieOberflaeche) {
+    if (!unterX11())
+        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
     GSubprocess* app = starten();
     // The interface shows its top bar (colour #20252d on the default window
     // colour) only once the bridge has answered its "start"; an empty spot
@@ -484,6 +486,8 @@ void bildschirmfotoSpeichern(const char* name, const GdkRectangle& leiste) {
 // tray and out of it as a real tray host comes and goes, and the item's menu
 // opens in that host where the user clicks.
 TEST_F(Start, OhneTrayHostInDerTaskleisteMitIhmInDerLeiste) {
+    if (!unterX11())
+        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
     Fensterverwalter openbox;
     GSubprocess* app = starten({}, "--autostart");
     EXPECT_TRUE(warteAufZustand(Fensterzustand::minimiert))
@@ -540,6 +544,8 @@ TEST_F(Start, OhneTrayHostInDerTaskleisteMitIhmInDerLeiste) {
 }
 
 TEST_F(Start, BeimAnmeldenMitTrayHostNurInDerLeisteBisZumNaechstenStart) {
+    if (!unterX11())
+        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
     Traeger traeger;
     GSubprocess* app = starten({}, "--autostart");
     ASSERT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s));
@@ -560,6 +566,8 @@ TEST_F(Start, BeimAnmeldenMitTrayHostNurInDerLeisteBisZumNaechstenStart) {
 }
 
 TEST_F(Start, SchliessenOhneTrayItemBeendet) {
+    if (!unterX11())
+        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
     TempOrdner ort;
     fs::create_directories(ort / "KIV Rured");
     std::ofstream(ort / "KIV Rured" / "einstellungen.json") << R"({"menueleiste": false})";
