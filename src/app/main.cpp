@@ -1,12 +1,19 @@
 // Entry point: one instance per user, then the application object and the
 // event loop.
 #include "app/app.h"
+#include "app/kommandozeile.h"
 #include "app/konstanten.h"
+#include "app/sprache.h"
+#include "store/json.h"
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,11 +23,36 @@ struct Lauf {
     std::unique_ptr<kiv::App> app;
 };
 
+// The language the program speaks: the one chosen in its settings, else
+// the system's. Read straight from the file: the answer must not wait for,
+// or start, anything else.
+bool englischImTerminal() {
+    std::optional<std::string> sprache;
+    std::ifstream ein(std::filesystem::path(g_get_user_data_dir()) /
+                      std::string(kiv::programmName) / "einstellungen.json");
+    std::stringstream text;
+    text << ein.rdbuf();
+    if (auto werte = kiv::jsonObjekt(text.str())) sprache = kiv::alsText(*werte, "sprache");
+    std::vector<std::string> namen;
+    for (auto* n = g_get_language_names(); *n; ++n)
+        namen.emplace_back(*n);
+    return kiv::englischFuer(sprache, kiv::ersteSystemSprache(namen));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // A write to a closed connection must fail, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Help and version are answered in the terminal, also without a display.
+    const std::vector<std::string_view> argumente(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto auskunft = kiv::auskunftGefragt(argumente)) {
+        std::fputs(
+            kiv::auskunftText(*auskunft, englischImTerminal(), argc > 0 ? argv[0] : "").c_str(),
+            stdout);
+        return 0;
+    }
 
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr,

@@ -581,5 +581,45 @@ TEST_F(Start, SchliessenOhneTrayItemBeendet) {
     g_object_unref(app);
 }
 
+// Help and version in a terminal: in the user's language, without a display,
+// and without starting or reaching an instance.
+TEST_F(Start, HilfeUndVersionImTerminal) {
+    struct Fall {
+        const char* option;
+        const char* sprache;
+        std::string anfang;
+    };
+    const Fall faelle[] = {
+        {"--help", "de_DE.UTF-8", "Aufruf: " + programm},
+        {"--help", "en_GB.UTF-8", "Usage: " + programm},
+        {"-h", "de_AT", "Aufruf: "},
+        {"--version", "de_DE.UTF-8", "KIV Rured " + std::string(programmVersion) + "\n"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.option) + " " + f.sprache);
+        GSubprocessLauncher* starter = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+        g_subprocess_launcher_unsetenv(starter, "DISPLAY");
+        g_subprocess_launcher_unsetenv(starter, "WAYLAND_DISPLAY");
+        g_subprocess_launcher_unsetenv(starter, "LANGUAGE");
+        g_subprocess_launcher_unsetenv(starter, "LC_ALL");
+        g_subprocess_launcher_unsetenv(starter, "LC_MESSAGES");
+        g_subprocess_launcher_setenv(starter, "LANG", f.sprache, TRUE);
+        GFehler fehler;
+        GSubprocess* p =
+            g_subprocess_launcher_spawn(starter, fehler.aus(), programm.c_str(), f.option, nullptr);
+        g_object_unref(starter);
+        ASSERT_TRUE(p) << fehler->message;
+        char* aus = nullptr;
+        ASSERT_TRUE(g_subprocess_communicate_utf8(p, nullptr, nullptr, &aus, nullptr, nullptr));
+        const std::string text = aus ? aus : "";
+        g_free(aus);
+        EXPECT_TRUE(g_subprocess_get_if_exited(p));
+        EXPECT_EQ(g_subprocess_get_exit_status(p), 0);
+        EXPECT_TRUE(text.starts_with(f.anfang)) << text;
+        g_object_unref(p);
+        EXPECT_FALSE(nameBelegt(std::string(eigeneId))) << "an instance was started";
+    }
+}
+
 } // namespace
 } // namespace kiv::test

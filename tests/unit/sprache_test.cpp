@@ -1,4 +1,6 @@
 #include "app/einstellungen.h"
+#include "app/kommandozeile.h"
+#include "app/konstanten.h"
 #include "app/sprache.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,42 @@ TEST(Einstellungen, GeschuetzteSchluessel) {
         EXPECT_TRUE(schluessel::istGeschuetzt(s)) << s;
     for (auto s : {"sprache", "hgFarbe", "menueleiste", "backupZiel", "Adresse", ""})
         EXPECT_FALSE(schluessel::istGeschuetzt(s)) << s;
+}
+
+TEST(Kommandozeile, HilfeUndVersionWerdenErkannt) {
+    using A = std::vector<std::string_view>;
+    struct Fall {
+        A argumente;
+        std::optional<Auskunft> gefragt;
+    };
+    const Fall faelle[] = {
+        {{}, std::nullopt},
+        {{"--autostart"}, std::nullopt},
+        {{"--help"}, Auskunft::Hilfe},
+        {{"-h"}, Auskunft::Hilfe},
+        {{"--autostart", "--version"}, Auskunft::Version},
+        {{"--version", "--help"}, Auskunft::Version},
+        {{"--", "--help"}, std::nullopt},
+        {{"--helpx"}, std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        std::string text;
+        for (auto a : f.argumente)
+            text += std::string(a) + " ";
+        EXPECT_EQ(auskunftGefragt(f.argumente), f.gefragt) << text;
+    }
+}
+
+TEST(Kommandozeile, TexteInBeidenSprachen) {
+    EXPECT_EQ(auskunftText(Auskunft::Version, false, "kiv-rured"),
+              "KIV Rured " + std::string(programmVersion) + "\n");
+    const auto de = auskunftText(Auskunft::Hilfe, false, "/usr/bin/kiv-rured");
+    const auto en = auskunftText(Auskunft::Hilfe, true, "kiv-rured");
+    EXPECT_TRUE(de.starts_with("Aufruf: /usr/bin/kiv-rured")) << de;
+    EXPECT_TRUE(en.starts_with("Usage: kiv-rured")) << en;
+    for (const auto& text : {de, en})
+        for (auto option : {"--autostart", "--help", "--version"})
+            EXPECT_NE(text.find(option), std::string::npos) << option << " missing in\n" << text;
 }
 
 } // namespace

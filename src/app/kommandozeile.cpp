@@ -1,0 +1,41 @@
+#include "app/kommandozeile.h"
+
+#include "app/konstanten.h"
+
+namespace kiv {
+
+std::optional<Auskunft> auskunftGefragt(const std::vector<std::string_view>& argumente) {
+    for (auto a : argumente) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h" || a == "-?") return Auskunft::Hilfe;
+        if (a == "--version") return Auskunft::Version;
+    }
+    return std::nullopt;
+}
+
+std::string auskunftText(Auskunft auskunft, bool englisch, std::string_view programm) {
+    const std::string name(programmName);
+    if (auskunft == Auskunft::Version) return name + " " + std::string(programmVersion) + "\n";
+    const std::string aufruf(programm.empty() ? std::string_view("kiv-rured") : programm);
+    if (englisch)
+        return "Usage: " + aufruf + " [OPTION…]\n\n" + name +
+               " shows your cloud in a window of its own, fetches its backups and turns its\n"
+               "notifications into desktop notifications. A second start brings the running\n"
+               "window forward.\n\n"
+               "Options:\n"
+               "  --autostart   started at login: stay in the system tray if there is one\n"
+               "  -h, --help    show this help and exit\n"
+               "  --version     show the version and exit\n\n"
+               "GTK's options (such as --display) are understood as well.\n";
+    return "Aufruf: " + aufruf + " [OPTION …]\n\n" + name +
+           " zeigt Ihre Cloud in einem eigenen Fenster, holt ihre Backups und macht aus\n"
+           "ihren Benachrichtigungen Desktop-Mitteilungen. Ein zweiter Start holt das\n"
+           "laufende Fenster nach vorn.\n\n"
+           "Optionen:\n"
+           "  --autostart   beim Anmelden gestartet: im Infobereich bleiben, wenn es einen gibt\n"
+           "  -h, --help    diese Hilfe zeigen und beenden\n"
+           "  --version     die Version zeigen und beenden\n\n"
+           "Die Optionen von GTK (etwa --display) gelten ebenfalls.\n";
+}
+
+} // namespace kiv
