@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The window's class (X11) and app id (Wayland) name the desktop entry,
+    // so the desktop shows the entry's name and icon for the window.
+    g_set_prgname(std::string(kiv::eigeneId).c_str());
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr,
                      "kiv-rured: no graphical display to open the window on (neither DISPLAY "
