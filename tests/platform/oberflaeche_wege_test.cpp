@@ -39,6 +39,14 @@ protected:
     bool seiteSichtbar(const std::string& seite) {
         return warteAuf("!document.getElementById('seite-" + seite + "').hidden");
     }
+    // Switches the interface to English in the settings. A click would open
+    // the list as a popup window of its own; the keys choose in the closed
+    // list, as keyboard users do.
+    bool englischWaehlen() {
+        return klicken(".reiter[data-seite='einstellungen']") && seiteSichtbar("einstellungen") &&
+               js("document.getElementById('wahl-sprache').focus(), true") && taste("End") &&
+               warteAuf("document.documentElement.lang === 'en'");
+    }
     // What the element shows, without the line breaks around it; "" when
     // nothing matches.
     std::string textVon(const std::string& selektor) {
@@ -289,13 +297,7 @@ TEST_F(Oberflaeche, SprachwechselZeichnetAllesNeu) {
                " on " + seite;
     };
 
-    ASSERT_TRUE(klicken(".reiter[data-seite='einstellungen']"));
-    ASSERT_TRUE(seiteSichtbar("einstellungen"));
-    // A click would open the list as a popup window of its own; the keys
-    // choose in the closed list, as keyboard users do.
-    ASSERT_TRUE(js("document.getElementById('wahl-sprache').focus(), true"));
-    ASSERT_TRUE(taste("End"));
-    ASSERT_TRUE(warteAuf("document.documentElement.lang === 'en'"));
+    ASSERT_TRUE(englischWaehlen());
     EXPECT_EQ(textVon(".reiter[data-seite='einstellungen']"), "Settings");
     EXPECT_EQ(textVon("#seite-einstellungen .seiten-titel"), "Settings");
     EXPECT_EQ(js("document.activeElement.id"), Json("wahl-sprache"));
@@ -796,11 +798,7 @@ TEST_F(OberflaecheFrage, ImVollbildUndAufJederSeiteSichtbar) {
                          "'https://example.org/erste'"));
 
     ASSERT_TRUE(fenstergroesse(980, 640));
-    ASSERT_TRUE(klicken(".reiter[data-seite='einstellungen']"));
-    ASSERT_TRUE(seiteSichtbar("einstellungen"));
-    ASSERT_TRUE(js("document.getElementById('wahl-sprache').focus(), true"));
-    ASSERT_TRUE(taste("End"));
-    ASSERT_TRUE(warteAuf("document.documentElement.lang === 'en'"));
+    ASSERT_TRUE(englischWaehlen());
     EXPECT_EQ(textVon("#frage-titel"), "A page wants to open outside KIV Rured:");
     EXPECT_EQ(textVon("#frage-oeffnen"), "Open");
     EXPECT_EQ(textVon("#frage-ignorieren"), "Ignore");

@@ -151,6 +151,15 @@ void uebergabeAbwarten(GSubprocess* p) {
     g_object_unref(p);
 }
 
+// Ends the program as a session does when it closes, and lets it go.
+void programmBeenden(GSubprocess* p) {
+    g_subprocess_send_signal(p, SIGTERM);
+    g_subprocess_wait(p, nullptr, nullptr);
+    g_object_unref(p);
+}
+
+constexpr const char* nurX11 = "looks at the program's window from outside, which only X11 allows";
+
 class Start : public FrischerKontext {};
 
 TEST_F(Start, ZweiterStartAktiviertDenErstenUndEndetSofort) {
@@ -185,8 +194,7 @@ TEST_F(Start, ZweiterStartAktiviertDenErstenUndEndetSofort) {
 }
 
 TEST_F(Start, FensterZeigtDieOberflaeche) {
-    if (!unterX11())
-        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
+    if (!unterX11()) GTEST_SKIP() << nurX11;
     GSubprocess* app = starten();
     // The interface shows its top bar (colour #20252d on the default window
     // colour) only once the bridge has answered its "start"; an empty spot
@@ -208,9 +216,7 @@ TEST_F(Start, FensterZeigtDieOberflaeche) {
     g_object_unref(bild);
     EXPECT_TRUE(sichtbar) << "the window with the interface never showed; see " << ziel;
 
-    g_subprocess_send_signal(app, SIGTERM);
-    g_subprocess_wait(app, nullptr, nullptr);
-    g_object_unref(app);
+    programmBeenden(app);
 }
 
 // The main menu's top-level titles as the program exports them on the bus
@@ -261,9 +267,7 @@ TEST_F(Start, HauptmenueInDerSpracheDerEinstellungen) {
         return !titel.empty();
     });
     EXPECT_EQ(titel, (std::vector<std::string>{"KIV Rured", "Edit", "View", "Window", "Help"}));
-    g_subprocess_send_signal(app, SIGTERM);
-    g_subprocess_wait(app, nullptr, nullptr);
-    g_object_unref(app);
+    programmBeenden(app);
 }
 
 // A program of Debian's beside the one under test (a window manager, a tray
@@ -486,8 +490,7 @@ void bildschirmfotoSpeichern(const char* name, const GdkRectangle& leiste) {
 // tray and out of it as a real tray host comes and goes, and the item's menu
 // opens in that host where the user clicks.
 TEST_F(Start, OhneTrayHostInDerTaskleisteMitIhmInDerLeiste) {
-    if (!unterX11())
-        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
+    if (!unterX11()) GTEST_SKIP() << nurX11;
     Fensterverwalter openbox;
     GSubprocess* app = starten({}, "--autostart");
     EXPECT_TRUE(warteAufZustand(Fensterzustand::minimiert))
@@ -538,14 +541,11 @@ TEST_F(Start, OhneTrayHostInDerTaskleisteMitIhmInDerLeiste) {
         << "after the tray host left, the window stayed " << fensterzustand();
     EXPECT_FALSE(beendet(app, 0ms));
 
-    g_subprocess_send_signal(app, SIGTERM);
-    g_subprocess_wait(app, nullptr, nullptr);
-    g_object_unref(app);
+    programmBeenden(app);
 }
 
 TEST_F(Start, BeimAnmeldenMitTrayHostNurInDerLeisteBisZumNaechstenStart) {
-    if (!unterX11())
-        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
+    if (!unterX11()) GTEST_SKIP() << nurX11;
     Traeger traeger;
     GSubprocess* app = starten({}, "--autostart");
     ASSERT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s));
@@ -560,14 +560,11 @@ TEST_F(Start, BeimAnmeldenMitTrayHostNurInDerLeisteBisZumNaechstenStart) {
     uebergabeAbwarten(starten());
     EXPECT_TRUE(warteBis([] { return fensterSichtbar(); }, 60s));
 
-    g_subprocess_send_signal(app, SIGTERM);
-    g_subprocess_wait(app, nullptr, nullptr);
-    g_object_unref(app);
+    programmBeenden(app);
 }
 
 TEST_F(Start, SchliessenOhneTrayItemBeendet) {
-    if (!unterX11())
-        GTEST_SKIP() << "looks at the program's window from outside, which only X11 allows";
+    if (!unterX11()) GTEST_SKIP() << nurX11;
     TempOrdner ort;
     fs::create_directories(ort / "KIV Rured");
     std::ofstream(ort / "KIV Rured" / "einstellungen.json") << R"({"menueleiste": false})";
