@@ -5,6 +5,7 @@
 #include "app/sprache.h"
 #include "background/hintergrund.h"
 #include "background/meldungen_kern.h"
+#include "base/fehler.h"
 #include "bridge/befehle.h"
 #include "bridge/bruecke.h"
 #include "bridge/schema.h"
@@ -44,7 +45,7 @@ App::App(GtkApplication* anwendung, Optionen optionen)
       netzOptionen_(std::move(optionen.netz)), ladeGrenze_(optionen.ladeGrenze),
       rureds_(std::make_unique<Rureds>(*this, optionen.rureds)),
       programm_(optionen.programm.empty() ? eigenesProgramm() : std::move(optionen.programm)),
-      schale_(std::make_unique<Schale>(*this)),
+      eigenesProfil_(optionen.eigenesProfil), schale_(std::make_unique<Schale>(*this)),
       hauptmenue_(std::make_unique<Hauptmenue>(
           anwendung, [this](const std::string& aktion) { menueAktion(aktion); })),
       bruecke_(std::make_unique<Bruecke>(*this)), befehle_(std::make_unique<Befehle>(*this)) {
@@ -393,10 +394,14 @@ void App::menueAktion(const std::string& aktion, const std::string& id) {
 }
 
 Json App::autostartZustand() const {
+    if (eigenesProfil_) return Json{{"moeglich", false}, {"an", false}, {"freigabe", false}};
     return kiv::autostartZustand();
 }
 
 void App::autostartSetzen(bool an) {
+    if (eigenesProfil_)
+        throw Fehler(uebersetzt(englisch(), "Ein eigenes Profil startet nicht beim Anmelden.",
+                                "A separate profile does not start at login."));
     kiv::autostartSetzen(an, programm_, englisch());
 }
 

@@ -40,9 +40,12 @@ public:
         std::filesystem::path uiOrdner;    // empty: found beside the binary or installed
         std::string geheimDienst;          // keyring service; empty: the application id
         bool alsAnmeldeobjekt = false;     // this launch is a start at login
-        std::filesystem::path programm;    // started at login; empty: this program
-        Netz::Optionen netz;               // limits and TLS database of the sessions
-        Rureds::Optionen rureds;           // pace of the login flow's polling
+        // A separate profile (--profile) cannot start at login: the entry
+        // would have to carry its folder and would outlive it.
+        bool eigenesProfil = false;
+        std::filesystem::path programm; // started at login; empty: this program
+        Netz::Optionen netz;            // limits and TLS database of the sessions
+        Rureds::Optionen rureds;        // pace of the login flow's polling
         // How long a page load in either view may take to commit.
         std::chrono::milliseconds ladeGrenze{std::chrono::seconds(60)};
     };
@@ -175,6 +178,7 @@ private:
     std::unique_ptr<Rureds> rureds_;
 
     std::filesystem::path programm_;
+    bool eigenesProfil_;
     std::unique_ptr<Schale> schale_;
     std::unique_ptr<Hauptmenue> hauptmenue_;
     std::unique_ptr<Statuspunkt> statuspunkt_;

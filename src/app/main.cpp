@@ -18,7 +18,8 @@
 namespace {
 
 struct Lauf {
-    bool anmeldung = false; // --autostart: the desktop started us at login
+    bool anmeldung = false;       // --autostart: the desktop started us at login
+    std::filesystem::path profil; // --profile: a separate profile's folder
     bool gestartet = false;
     std::unique_ptr<kiv::App> app;
 };
@@ -72,15 +73,39 @@ int main(int argc, char** argv) {
         gtk_application_new(std::string(kiv::eigeneId).c_str(), G_APPLICATION_DEFAULT_FLAGS);
     g_application_add_main_option(G_APPLICATION(anwendung), "autostart", 0, G_OPTION_FLAG_NONE,
                                   G_OPTION_ARG_NONE, "Started at login", nullptr);
+    g_application_add_main_option(G_APPLICATION(anwendung), "profile", 0, G_OPTION_FLAG_NONE,
+                                  G_OPTION_ARG_FILENAME, "A separate profile's folder", "FOLDER");
     g_signal_connect(anwendung, "handle-local-options",
-                     G_CALLBACK(+[](GApplication*, GVariantDict* optionen, Lauf* l) -> gint {
+                     G_CALLBACK(+[](GApplication* a, GVariantDict* optionen, Lauf* l) -> gint {
                          l->anmeldung = g_variant_dict_contains(optionen, "autostart");
+                         const char* profil = nullptr;
+                         if (g_variant_dict_lookup(optionen, "profile", "^&ay", &profil)) {
+                             if (!*profil) {
+                                 std::fprintf(stderr, "kiv-rured: --profile needs a folder\n");
+                                 return 2;
+                             }
+                             // Absolute and without "." or "..", so that one folder
+                             // always gives the same instance, however it is written.
+                             gchar* pfad = g_canonicalize_filename(profil, nullptr);
+                             l->profil = pfad;
+                             g_free(pfad);
+                             // Still unregistered here: the profile becomes its own
+                             // single instance.
+                             g_application_set_application_id(
+                                 a, kiv::profilId(kiv::eigeneId, l->profil).c_str());
+                         }
                          return -1; // go on with the default handling
                      }),
                      &lauf);
     g_signal_connect(anwendung, "startup", G_CALLBACK(+[](GtkApplication* a, Lauf* l) {
                          kiv::App::Optionen optionen;
                          optionen.alsAnmeldeobjekt = l->anmeldung;
+                         if (!l->profil.empty()) {
+                             optionen.datenOrdner = l->profil;
+                             optionen.geheimDienst =
+                                 g_application_get_application_id(G_APPLICATION(a));
+                             optionen.eigenesProfil = true;
+                         }
                          l->app = std::make_unique<kiv::App>(a, std::move(optionen));
                      }),
                      &lauf);

@@ -1,6 +1,7 @@
 // The real program, launched as a user would: one instance per user, and a
 // window that shows the local interface. Leaves a screenshot in the build
 // folder.
+#include "app/kommandozeile.h"
 #include "app/konstanten.h"
 #include "hilfen.h"
 
@@ -191,6 +192,37 @@ TEST_F(Start, ZweiterStartAktiviertDenErstenUndEndetSofort) {
     g_subprocess_wait(erster, nullptr, nullptr);
     g_object_unref(zweiter);
     g_object_unref(erster);
+}
+
+TEST_F(Start, EigenesProfilIstEineEigeneInstanzMitEigenemOrdner) {
+    TempOrdner ort;
+    const auto profil = ort / "demo";
+    const std::string option = "--profile=" + profil.string();
+    const std::string id = profilId(eigeneId, profil);
+    const auto ueblich = fs::path(g_get_user_data_dir()) / "KIV Rured";
+    fs::remove_all(ueblich);
+
+    GSubprocess* app = starten({}, option.c_str());
+    ASSERT_TRUE(warteBis([&] { return nameBelegt(id); }, 60s))
+        << "the profile's instance never took " << id;
+    EXPECT_FALSE(nameBelegt(std::string(eigeneId))) << "the profile took the usual bus name";
+    EXPECT_TRUE(warteBis([&] { return fs::is_directory(profil); }, 30s))
+        << "the profile's folder was not made";
+    EXPECT_FALSE(fs::exists(ueblich)) << "the profile touched the usual data folder";
+
+    // The usual program starts beside it as an instance of its own, and a
+    // second start of the profile goes to the first.
+    GSubprocess* ueblicher = starten();
+    EXPECT_TRUE(warteBis([] { return nameBelegt(std::string(eigeneId)); }, 60s));
+    GSubprocess* zweiter =
+        starten({}, ("--profile=" + (ort / "x" / ".." / "demo").string()).c_str());
+    ASSERT_TRUE(g_subprocess_wait(zweiter, nullptr, nullptr));
+    EXPECT_EQ(g_subprocess_get_exit_status(zweiter), 0);
+    EXPECT_NE(g_subprocess_get_identifier(app), nullptr) << "the profile's instance ended";
+    g_object_unref(zweiter);
+
+    programmBeenden(ueblicher);
+    programmBeenden(app);
 }
 
 TEST_F(Start, FensterZeigtDieOberflaeche) {

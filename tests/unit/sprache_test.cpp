@@ -66,6 +66,18 @@ TEST(Kommandozeile, HilfeUndVersionWerdenErkannt) {
     }
 }
 
+TEST(Kommandozeile, ProfilIdIstJeOrdnerEigenUndEinGueltigerBusname) {
+    const auto a = profilId("de.kiv.Rured", "/home/a/demo");
+    EXPECT_EQ(a, profilId("de.kiv.Rured", "/home/a/demo"));
+    EXPECT_NE(a, profilId("de.kiv.Rured", "/home/a/demo2"));
+    EXPECT_NE(a, profilId("de.kiv.Rured", "/home/b/demo"));
+    // A bus name element: letters, digits and "_", not led by a digit.
+    const std::string_view vorn = "de.kiv.Rured.Profil_";
+    ASSERT_TRUE(a.starts_with(vorn)) << a;
+    EXPECT_EQ(a.size(), vorn.size() + 16) << a;
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef", vorn.size()), std::string::npos) << a;
+}
+
 TEST(Kommandozeile, TexteInBeidenSprachen) {
     EXPECT_EQ(auskunftText(Auskunft::Version, false, "kiv-rured"),
               "KIV Rured " + std::string(programmVersion) + "\n");
