@@ -102,8 +102,12 @@ int main(int argc, char** argv) {
                          optionen.alsAnmeldeobjekt = l->anmeldung;
                          if (!l->profil.empty()) {
                              optionen.datenOrdner = l->profil;
+                             // Named by its folder, so that a person
+                             // looking into the keyring, or a script
+                             // that cleans up after a profile, can tell
+                             // whose entries they are.
                              optionen.geheimDienst =
-                                 g_application_get_application_id(G_APPLICATION(a));
+                                 std::string(kiv::eigeneId) + ":" + l->profil.string();
                              optionen.eigenesProfil = true;
                          }
                          l->app = std::make_unique<kiv::App>(a, std::move(optionen));

@@ -1,6 +1,7 @@
 // kiv-teststand: the stand-in cloud as a program, for benchmarks (started
 // as a child, which reads the address from the first line of stdout) and as
 // a demo cloud for newcomers.
+#include "net/netz.h"
 #include "teststand.h"
 
 #include <csignal>
@@ -41,6 +42,7 @@ std::optional<std::uint64_t> groesseLesen(const char* text) {
 struct Schalter {
     gboolean https = FALSE, nurIndexPhp = FALSE, ohneServerApp = FALSE, nurNotFound = FALSE;
     gboolean falschePruefsumme = FALSE, dateinamen = FALSE, sofortGewaehren = FALSE;
+    gboolean demo = FALSE;
     gint port = 0, backups = 3, benachrichtigungen = 3, langsam = 0;
     gchar *pfad = nullptr, *zert = nullptr, *schluessel = nullptr, *instanz = nullptr,
           *name = nullptr;
@@ -63,7 +65,7 @@ struct Schalter {
 
 Optionen optionenAus(const Schalter& s) {
     Optionen o;
-    o.https = s.https || s.zert;
+    o.https = s.https || s.zert || s.demo;
     o.port = s.port;
     if (s.pfad) o.pfad = s.pfad;
     if (!o.pfad.empty() && (o.pfad.front() != '/' || o.pfad.back() == '/'))
@@ -71,15 +73,19 @@ Optionen optionenAus(const Schalter& s) {
     if (bool(s.zert) != bool(s.schluessel)) abbrechen("--zert and --schluessel go together");
     if (s.zert) o.zertifikat = TestZertifikate{s.zert, s.zert, s.schluessel};
     if (s.instanz) o.instanz = s.instanz;
-    if (s.name) o.name = s.name;
+    if (s.name)
+        o.name = s.name;
+    else if (s.demo)
+        o.name = "Demo-Cloud";
     if (s.login) {
         o.loginName = s.login;
         o.zugaenge.push_back({s.login, s.passwort ? s.passwort : ""});
     }
     o.sofortGewaehren = s.sofortGewaehren;
-    auto groesse = s.groesse ? groesseLesen(s.groesse) : std::optional<std::uint64_t>(1 << 20);
+    auto groesse = s.groesse ? groesseLesen(s.groesse)
+                             : std::optional<std::uint64_t>(s.demo ? 4 << 20 : 1 << 20);
     if (!groesse) abbrechen("--groesse: not a size");
-    o.backups = beispielBackups(s.backups, *groesse, s.dateinamen);
+    o.backups = beispielBackups(s.backups, *groesse, s.dateinamen || s.demo);
     o.benachrichtigungen = beispielBenachrichtigungen(s.benachrichtigungen);
 
     Stoerungen& st = o.stoerungen;
@@ -100,12 +106,50 @@ Optionen optionenAus(const Schalter& s) {
     return o;
 }
 
+// The demo's notification number `nummer` (from 101 on): one arrives every
+// minute, so that a newcomer sees the program turn one into a desktop
+// notification soon after signing in.
+kiv::Json demoMeldung(int nummer) {
+    GDateTime* jetzt = g_date_time_new_now_local();
+    gchar* uhrzeit = g_date_time_format(jetzt, "%H:%M");
+    kiv::Json eintrag = {
+        {"id", nummer},
+        {"titel", "Demo-Cloud: Meldung " + std::to_string(nummer)},
+        {"text", std::string("Eine neue Meldung der Demo-Cloud, um ") + uhrzeit + "."},
+        {"link", "/apps/meldungen/" + std::to_string(nummer)}};
+    g_free(uhrzeit);
+    g_date_time_unref(jetzt);
+    return eintrag;
+}
+
+// What a newcomer needs to walk through the demo, on stderr.
+void demoErklaeren(const Teststand& stand) {
+    std::optional<std::string> fingerabdruck;
+    const std::string pem = stand.zertifikatPem();
+    if (GTlsCertificate* zert = g_tls_certificate_new_from_pem(pem.c_str(), -1, nullptr)) {
+        fingerabdruck = kiv::Netz::fingerabdruck(zert);
+        g_object_unref(zert);
+    }
+    std::cerr << "\nThe demo cloud is running. In KIV Rured, type this address:\n\n    "
+              << stand.basis()
+              << "\n\nIts certificate is self-signed. Trust it only if the fingerprint that "
+                 "KIV Rured\nshows is this one:\n\n    "
+              << fingerabdruck.value_or("(unknown)")
+              << "\n\nThen connect, press \"Zugriff erlauben\" on the login page, choose a "
+                 "backup\nfolder and fetch the backups. A new notification arrives every "
+                 "minute.\n\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Schalter s;
     GOptionEntry eintraege[] = {
         {"https", 0, 0, G_OPTION_ARG_NONE, &s.https, "HTTPS with a self-signed certificate",
+         nullptr},
+        {"demo", 0, 0, G_OPTION_ARG_NONE, &s.demo,
+         "The demo cloud: HTTPS, backups of 4 MiB with file names, a new notification every "
+         "minute; explains on stderr what to type and which fingerprint to trust",
          nullptr},
         {"port", 0, 0, G_OPTION_ARG_INT, &s.port, "Port (default: any free one)", "N"},
         {"pfad", 0, 0, G_OPTION_ARG_STRING, &s.pfad, "Serve the cloud below this path", "/ORDNER"},
@@ -164,6 +208,22 @@ int main(int argc, char** argv) {
             std::cerr << "  login " << s.login << ", app password \""
                       << (s.passwort ? s.passwort : "") << "\"\n";
         std::cerr << "  sign in through the login flow: POST " << stand.basis() << "/login/v2\n";
+        if (s.demo) {
+            demoErklaeren(stand);
+            struct Takt {
+                Teststand& stand;
+                int naechste;
+            };
+            g_timeout_add_seconds_full(
+                G_PRIORITY_DEFAULT, 60,
+                +[](gpointer d) -> gboolean {
+                    auto* t = static_cast<Takt*>(d);
+                    t->stand.benachrichtigungHinzufuegen(demoMeldung(t->naechste++));
+                    return G_SOURCE_CONTINUE;
+                },
+                new Takt{stand, 101 + s.benachrichtigungen},
+                +[](gpointer d) { delete static_cast<Takt*>(d); });
+        }
 
         GMainLoop* schleife = g_main_loop_new(nullptr, FALSE);
         auto beenden = +[](gpointer d) -> gboolean {

@@ -46,10 +46,21 @@ void antworten(SoupServerMessage* m, int status, const char* art, const std::str
     soup_server_message_set_response(m, art, SOUP_MEMORY_COPY, koerper.data(), koerper.size());
 }
 
+// Plain but readable, for people who walk through the demo.
+constexpr const char* seitenStil =
+    "<meta name=\"viewport\" content=\"width=device-width\">\n<style>"
+    "body{font:15px/1.5 system-ui,sans-serif;max-width:40rem;margin:3rem auto;padding:0 1rem;"
+    "color:#1d2430;background:#f6f7f9}"
+    "h1{font-size:1.5rem;font-weight:600}a{color:#2456b3}"
+    "button{font:inherit;padding:.45rem 1.2rem;border:0;border-radius:6px;background:#2456b3;"
+    "color:#fff;cursor:pointer}"
+    "input{font:inherit;padding:.35rem .5rem;margin:0 .5rem .5rem 0}"
+    "</style>\n";
+
 void seite(SoupServerMessage* m, int status, const std::string& titel, const std::string& inhalt) {
     antworten(m, status, "text/html; charset=utf-8",
               "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>" + htmlText(titel) +
-                  "</title></head>\n<body>\n" + inhalt + "\n</body></html>\n");
+                  "</title>\n" + seitenStil + "</head>\n<body>\n" + inhalt + "\n</body></html>\n");
 }
 
 std::string htmlText(const std::string& text) {
