@@ -4,6 +4,7 @@
 #include "app/kommandozeile.h"
 #include "app/konstanten.h"
 #include "hilfen.h"
+#include "teststand/teststand.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,13 +30,13 @@ namespace fs = std::filesystem;
 const std::string programm = std::string(KIV_BINAERORDNER) + "/kiv-rured";
 
 GSubprocess* starten(const std::vector<std::pair<std::string, std::string>>& umgebung = {},
-                     const char* option = nullptr) {
+                     const char* option = nullptr, const std::string& pfad = programm) {
     GSubprocessLauncher* starter = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
     for (const auto& [name, wert] : umgebung)
         g_subprocess_launcher_setenv(starter, name.c_str(), wert.c_str(), TRUE);
     GFehler fehler;
     GSubprocess* p =
-        g_subprocess_launcher_spawn(starter, fehler.aus(), programm.c_str(), option, nullptr);
+        g_subprocess_launcher_spawn(starter, fehler.aus(), pfad.c_str(), option, nullptr);
     g_object_unref(starter);
     fehler.werfen();
     return p;
@@ -648,6 +649,86 @@ TEST_F(Start, HilfeUndVersionImTerminal) {
         g_object_unref(p);
         EXPECT_FALSE(nameBelegt(std::string(eigeneId))) << "an instance was started";
     }
+}
+
+// The Debian package as a person gets it: unpacked into a root of its own
+// and started from there, it finds its interface in its own ui folder and
+// signs in to a cloud. Runs when KIV_PAKET names the .deb (scripts/pruefen
+// builds it); elsewhere there is no package to look at.
+class Paket : public FrischerKontext {};
+
+TEST_F(Paket, EntpacktStartetEsUndMeldetSichBeimTeststandAn) {
+    const char* paket = std::getenv("KIV_PAKET");
+    if (!paket || !*paket) GTEST_SKIP() << "KIV_PAKET names no package";
+    TempOrdner ort;
+    const auto wurzel = ort / "wurzel";
+    std::string ausgabe, fehlerText;
+    gint status = 0;
+    const char* entpacken[] = {"dpkg-deb", "-x", paket, wurzel.c_str(), nullptr};
+    GFehler fehler;
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(entpacken), nullptr, G_SPAWN_SEARCH_PATH,
+                             nullptr, nullptr, nullptr, nullptr, &status, fehler.aus()))
+        << fehler->message;
+    ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << "dpkg-deb -x failed";
+    const auto installiert = wurzel / "usr" / "bin" / "kiv-rured";
+    ASSERT_TRUE(fs::exists(installiert));
+    ASSERT_TRUE(fs::is_directory(wurzel / "usr" / "share" / "kiv-rured" / "ui"));
+    // With no interface installed on this machine, one that shows can only
+    // come from the unpacked package.
+    if (fs::exists("/usr/share/kiv-rured/ui"))
+        std::printf("note: /usr/share/kiv-rured/ui is installed on this machine\n");
+
+    // A cloud that grants every sign-in at once, set up as the active cloud
+    // of a fresh profile: the program signs in by itself on start.
+    teststand::Optionen o;
+    o.sofortGewaehren = true;
+    teststand::Teststand cloud(o);
+    const std::string b = cloud.basis();
+    const auto profil = ort / "profil";
+    fs::create_directories(profil);
+    std::ofstream(profil / "einstellungen.json") << Json{
+        {"adresse", b},
+        {"login", b + "/login"},
+        {"loginFlow", b + "/login/v2"},
+        {"apiBasis", b + "/api"},
+        {"start", b + "/"},
+        {"instanz", "teststand-1"},
+        {"ruredName", "Teststand"}}.dump();
+
+    const std::string option = "--profile=" + profil.string();
+    GSubprocess* app = starten({}, option.c_str(), installiert.string());
+    auto einmal = [&] {
+        for (const auto& a : cloud.anfragen())
+            if (a.pfad.starts_with("/einmal/")) return true;
+        return false;
+    };
+    EXPECT_TRUE(warteBis(einmal, 90s))
+        << "the installed program never signed in to the stand-in cloud";
+    EXPECT_FALSE(cloud.anfragenAn("/login/v2/poll").empty());
+
+    if (unterX11()) {
+        // The cloud fills the full-window mode it starts in; the pointer at
+        // the top edge brings the interface's top bar (its colour as in
+        // FensterZeigtDieOberflaeche), which shows that the interface
+        // loaded and its bridge answers.
+        Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        int schritt = 0;
+        GdkPixbuf* bild = nullptr;
+        bool sichtbar = warteBis(
+            [&] {
+                XTestFakeMotionEvent(d, -1, 300, 1 + (++schritt % 3), CurrentTime);
+                XFlush(d);
+                if (bild) g_object_unref(bild);
+                bild = bildschirm();
+                return bildpunkt(bild, 300, 10) == 0x20252du;
+            },
+            60s);
+        const auto ziel = fs::path(KIV_BINAERORDNER) / "bildschirm-paket.png";
+        if (bild) gdk_pixbuf_save(bild, ziel.c_str(), "png", nullptr, nullptr);
+        if (bild) g_object_unref(bild);
+        EXPECT_TRUE(sichtbar) << "the installed interface never showed; see " << ziel;
+    }
+    programmBeenden(app);
 }
 
 } // namespace
