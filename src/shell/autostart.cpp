@@ -65,7 +65,7 @@ void autostartSetzen(bool an, const fs::path& programm, bool englisch) {
 fs::path eigenesProgramm() {
     std::error_code fehler;
     auto pfad = fs::read_symlink("/proc/self/exe", fehler);
-    return fehler ? fs::path() : pfad;
+    return fehler ? fs::path() : fs::path(programmAusExeLink(pfad.string()));
 }
 
 } // namespace kiv

@@ -111,4 +111,10 @@ bool autostartEintragAn(std::string_view inhalt) {
     return wert("Hidden") != "true" && wert("X-GNOME-Autostart-enabled") != "false";
 }
 
+std::string programmAusExeLink(std::string_view link) {
+    constexpr std::string_view geloescht = " (deleted)";
+    if (link.ends_with(geloescht)) link.remove_suffix(geloescht.size());
+    return std::string(link);
+}
+
 } // namespace kiv

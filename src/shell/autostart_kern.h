@@ -26,4 +26,9 @@ bool autostartEintragAn(std::string_view inhalt);
 // it goes after "Exec=" as it is). Throws like `autostartEintrag`.
 std::string execZitieren(std::string_view argument);
 
+// The program's path from the link /proc/self/exe: a binary replaced while
+// it runs (a package upgrade) reads "<path> (deleted)", and the path is
+// where the new one now lives.
+std::string programmAusExeLink(std::string_view link);
+
 } // namespace kiv

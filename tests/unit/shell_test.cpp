@@ -556,6 +556,12 @@ TEST(Autostart, EintragIstAn) {
         enthaelt(autostartEintrag("/usr/bin/kiv", " KIV\\Rured"), "\nName=\\sKIV\\\\Rured\n"));
 }
 
+TEST(Autostart, ProgrammNachUpgradeBeimAltenPfad) {
+    EXPECT_EQ(programmAusExeLink("/usr/bin/kiv-rured"), "/usr/bin/kiv-rured");
+    EXPECT_EQ(programmAusExeLink("/usr/bin/kiv-rured (deleted)"), "/usr/bin/kiv-rured");
+    EXPECT_EQ(programmAusExeLink("/opt/a (deleted)/kiv-rured"), "/opt/a (deleted)/kiv-rured");
+}
+
 TEST(Autostart, Ausgeschaltet) {
     const std::string eintrag = autostartEintrag("/usr/bin/kiv-rured", "KIV Rured");
     struct Fall {
