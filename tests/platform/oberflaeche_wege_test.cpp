@@ -7,6 +7,9 @@
 #include "oberflaeche_hilfe.h"
 #include "teststand/teststand.h"
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -169,6 +172,76 @@ TEST_F(Oberflaeche, ErsterStartBisZurAngemeldetenCloud) {
     EXPECT_EQ(ruredUri().rfind(cloud.basis(), 0), 0u) << ruredUri();
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(app->rured())));
     foto("cloud-angemeldet");
+}
+
+// The demo road of the README, against the demo cloud as scripts/starten
+// runs it: its printed fingerprint is the one the question shows, its login
+// page's button grants access, and its backups land in the chosen folder.
+TEST_F(Oberflaeche, DemoWegWieImReadme) {
+    GFehler fehler;
+    GSubprocess* demo = g_subprocess_new(
+        GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+        fehler.aus(), (std::string(KIV_BINAERORDNER) + "/kiv-teststand").c_str(), "--demo",
+        nullptr);
+    ASSERT_NE(demo, nullptr) << fehler->message;
+    struct Ende {
+        GSubprocess* p;
+        ~Ende() {
+            g_subprocess_send_signal(p, SIGTERM);
+            g_subprocess_wait(p, nullptr, nullptr);
+            g_object_unref(p);
+        }
+    } ende{demo};
+    auto* aus = g_data_input_stream_new(g_subprocess_get_stdout_pipe(demo));
+    auto* err = g_data_input_stream_new(g_subprocess_get_stderr_pipe(demo));
+    const std::string adresse =
+        gText(g_data_input_stream_read_line(aus, nullptr, nullptr, nullptr)).get();
+    std::string gedruckt;
+    while (char* roh = g_data_input_stream_read_line(err, nullptr, nullptr, nullptr)) {
+        std::string zeile = gText(roh).get();
+        if (zeile.starts_with("    ") && zeile.size() == 4 + 95) {
+            gedruckt = zeile.substr(4);
+            break;
+        }
+    }
+    g_object_unref(err);
+    g_object_unref(aus);
+    ASSERT_FALSE(gedruckt.empty()) << "the demo printed no fingerprint";
+
+    // 1. and 2.: check, compare, trust.
+    pruefen(adresse);
+    ASSERT_TRUE(klicken("#seite-rured .pruef-ergebnis .knopf.vorschlag"));
+    ASSERT_TRUE(warteAuf("document.querySelector('dialog[open]')"));
+    EXPECT_EQ(js("[...document.querySelectorAll('dialog[open] .fingerabdruck .gruppe')]"
+                 ".map(e => e.textContent).join(':')"),
+              Json(gedruckt));
+    ASSERT_TRUE(klicken("dialog[open] [data-wert='vertrauen']"));
+    ASSERT_TRUE(warteAuf("document.querySelector('#seite-rured .gefunden')"));
+    EXPECT_EQ(textVon("#seite-rured .cloud-titel"), "Demo-Cloud");
+
+    // 3.: connect, and grant on the login page in the window.
+    ASSERT_TRUE(klicken("#seite-rured .verbinden-knopf"));
+    ASSERT_TRUE(warteBis([&] {
+        return skript(app->rured(), "!!document.getElementById('erlauben')") == Json(true);
+    }));
+    ASSERT_TRUE(klickenInCloud("#erlauben"));
+    angemeldetUndRuhig();
+    EXPECT_EQ(app->zugang().text("benutzer"), "tester");
+
+    // 5.: a folder, then fetch.
+    TempOrdner ziel;
+    ASSERT_TRUE(klicken(".reiter[data-seite='einstellungen']"));
+    ASSERT_TRUE(seiteSichtbar("einstellungen"));
+    app->einstellungen().setzen("backupZiel", ziel.pfad().string());
+    ASSERT_TRUE(klicken("#backup-holen"));
+    ASSERT_TRUE(warteAuf("document.getElementById('backup-status').dataset.art === 'ok'", 60s));
+    EXPECT_THAT(textVon("#backup-status"), HasSubstr("3 neue Backups gesichert."));
+    std::vector<std::string> dateien;
+    for (const auto& e : std::filesystem::directory_iterator(ziel.pfad()))
+        if (e.is_regular_file()) dateien.push_back(e.path().filename().string());
+    std::sort(dateien.begin(), dateien.end());
+    EXPECT_EQ(dateien, (std::vector<std::string>{"backup-1.kivbackup", "backup-2.kivbackup",
+                                                 "backup-3.kivbackup"}));
 }
 
 // Every failure of the check stops the checklist where it happened and says
