@@ -3,6 +3,7 @@
 #include "base/gobj.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gdk/gdkx.h>
@@ -64,6 +65,45 @@ TempOrdner::TempOrdner() {
 TempOrdner::~TempOrdner() {
     std::error_code ignoriert;
     fs::remove_all(pfad_, ignoriert);
+}
+
+DemoCloud::DemoCloud() {
+    GFehler fehler;
+    prozess_ = g_subprocess_new(
+        GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+        fehler.aus(), (std::string(KIV_BINAERORDNER) + "/kiv-teststand").c_str(), "--demo",
+        nullptr);
+    fehler.werfen();
+    auto* aus = g_data_input_stream_new(g_subprocess_get_stdout_pipe(prozess_));
+    auto* err = g_data_input_stream_new(g_subprocess_get_stderr_pipe(prozess_));
+    if (char* zeile = g_data_input_stream_read_line(aus, nullptr, nullptr, nullptr))
+        adresse = gText(zeile).get();
+    // The fingerprint stands alone on an indented line: 32 pairs and 31 ":".
+    while (char* roh = g_data_input_stream_read_line(err, nullptr, nullptr, nullptr)) {
+        const std::string zeile = gText(roh).get();
+        const auto anfang = zeile.find_first_not_of(' ');
+        if (anfang != std::string::npos && zeile.size() - anfang == 95 &&
+            zeile[anfang + 2] == ':') {
+            fingerabdruck = zeile.substr(anfang);
+            break;
+        }
+    }
+    g_object_unref(err);
+    g_object_unref(aus);
+}
+
+DemoCloud::~DemoCloud() {
+    if (prozess_) beenden();
+}
+
+bool DemoCloud::beenden() {
+    if (!prozess_) return false;
+    g_subprocess_send_signal(prozess_, SIGTERM);
+    g_subprocess_wait(prozess_, nullptr, nullptr);
+    const bool selbst = g_subprocess_get_if_exited(prozess_);
+    g_object_unref(prozess_);
+    prozess_ = nullptr;
+    return selbst;
 }
 
 void schreiben(const fs::path& datei, const std::string& inhalt) {

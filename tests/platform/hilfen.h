@@ -99,6 +99,25 @@ private:
 
 void schreiben(const std::filesystem::path& datei, const std::string& inhalt);
 
+// The demo cloud as scripts/starten runs it (kiv-teststand --demo, a
+// process of its own), with what it prints for a newcomer. Ended with
+// SIGTERM, as the script ends it.
+class DemoCloud {
+public:
+    DemoCloud();
+    ~DemoCloud();
+    DemoCloud(const DemoCloud&) = delete;
+    DemoCloud& operator=(const DemoCloud&) = delete;
+
+    std::string adresse;       // the first line of stdout
+    std::string fingerabdruck; // the fingerprint it says to trust; "" if none
+    // Sends SIGTERM and waits; whether it then ended by itself.
+    bool beenden();
+
+private:
+    GSubprocess* prozess_ = nullptr;
+};
+
 // Launches of the system's default application, caught: a default
 // application for http, https, mailto and tel in the run's own HOME that
 // only writes down the URLs it is given. Set it up once per suite; empty

@@ -8,7 +8,6 @@
 #include "teststand/teststand.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -178,34 +177,9 @@ TEST_F(Oberflaeche, ErsterStartBisZurAngemeldetenCloud) {
 // runs it: its printed fingerprint is the one the question shows, its login
 // page's button grants access, and its backups land in the chosen folder.
 TEST_F(Oberflaeche, DemoWegWieImReadme) {
-    GFehler fehler;
-    GSubprocess* demo = g_subprocess_new(
-        GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-        fehler.aus(), (std::string(KIV_BINAERORDNER) + "/kiv-teststand").c_str(), "--demo",
-        nullptr);
-    ASSERT_NE(demo, nullptr) << fehler->message;
-    struct Ende {
-        GSubprocess* p;
-        ~Ende() {
-            g_subprocess_send_signal(p, SIGTERM);
-            g_subprocess_wait(p, nullptr, nullptr);
-            g_object_unref(p);
-        }
-    } ende{demo};
-    auto* aus = g_data_input_stream_new(g_subprocess_get_stdout_pipe(demo));
-    auto* err = g_data_input_stream_new(g_subprocess_get_stderr_pipe(demo));
-    const std::string adresse =
-        gText(g_data_input_stream_read_line(aus, nullptr, nullptr, nullptr)).get();
-    std::string gedruckt;
-    while (char* roh = g_data_input_stream_read_line(err, nullptr, nullptr, nullptr)) {
-        std::string zeile = gText(roh).get();
-        if (zeile.starts_with("    ") && zeile.size() == 4 + 95) {
-            gedruckt = zeile.substr(4);
-            break;
-        }
-    }
-    g_object_unref(err);
-    g_object_unref(aus);
+    DemoCloud demo;
+    const std::string& adresse = demo.adresse;
+    const std::string& gedruckt = demo.fingerabdruck;
     ASSERT_FALSE(gedruckt.empty()) << "the demo printed no fingerprint";
 
     // 1. and 2.: check, compare, trust.

@@ -6,8 +6,6 @@
 #include "store/speicher.h"
 #include "teststand/teststand.h"
 
-#include <csignal>
-
 namespace kiv::test {
 namespace {
 
@@ -104,38 +102,13 @@ TEST_F(Pruefen, SelbstsigniertErstNachDemVertrauen) {
 // The demo cloud tells a newcomer which fingerprint to trust: it must be
 // the one the address check shows for the address it prints.
 TEST_F(Pruefen, DemoCloudNenntDenFingerabdruckDenDiePruefungZeigt) {
-    GFehler fehler;
-    GSubprocess* demo = g_subprocess_new(
-        GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-        fehler.aus(), (std::string(KIV_BINAERORDNER) + "/kiv-teststand").c_str(), "--demo",
-        nullptr);
-    ASSERT_NE(demo, nullptr) << fehler->message;
-    GDataInputStream* aus = g_data_input_stream_new(g_subprocess_get_stdout_pipe(demo));
-    GDataInputStream* err = g_data_input_stream_new(g_subprocess_get_stderr_pipe(demo));
-    std::string adresse =
-        gText(g_data_input_stream_read_line(aus, nullptr, nullptr, nullptr)).get();
-    std::string gedruckt;
-    while (gedruckt.empty()) {
-        char* roh = g_data_input_stream_read_line(err, nullptr, nullptr, nullptr);
-        if (!roh) break;
-        std::string zeile = gText(roh).get();
-        auto anfang = zeile.find_first_not_of(' ');
-        if (anfang != std::string::npos && zeile.size() - anfang == 95 && zeile[anfang + 2] == ':')
-            gedruckt = zeile.substr(anfang);
-    }
-    ASSERT_TRUE(adresse.starts_with("https://127.0.0.1:")) << adresse;
-    ASSERT_FALSE(gedruckt.empty()) << "the demo printed no fingerprint";
-
-    Json e = pruefen(adresse);
+    DemoCloud demo;
+    ASSERT_TRUE(demo.adresse.starts_with("https://127.0.0.1:")) << demo.adresse;
+    ASSERT_FALSE(demo.fingerabdruck.empty()) << "the demo printed no fingerprint";
+    Json e = pruefen(demo.adresse);
     EXPECT_EQ(e["fehler"], "zertifikat") << e;
-    EXPECT_EQ(e["fingerabdruck"], gedruckt);
-
-    g_subprocess_send_signal(demo, SIGTERM);
-    EXPECT_TRUE(g_subprocess_wait(demo, nullptr, nullptr));
-    EXPECT_TRUE(g_subprocess_get_if_exited(demo)) << "the demo cloud did not end on SIGTERM";
-    g_object_unref(err);
-    g_object_unref(aus);
-    g_object_unref(demo);
+    EXPECT_EQ(e["fingerabdruck"], demo.fingerabdruck);
+    EXPECT_TRUE(demo.beenden()) << "the demo cloud did not end on SIGTERM";
 }
 
 // The certificate is asked for, pinned and checked for the endpoint that
