@@ -5,6 +5,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing needs no display: the check of the suites' filters lists
+    // without an environment.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!gtk_init_check(&argc, &argv)) {
         fprintf(stderr, "kiv-plattform: no display; run it through tests/umgebung\n");
         return 1;
