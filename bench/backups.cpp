@@ -23,6 +23,7 @@
 #include "background/hintergrund.h"
 #include "background/sha256.h"
 #include "base/gobj.h"
+#include "base/text.h"
 #include "net/serverapp.h"
 #include "net/vertrauen.h"
 #include "store/json.h"

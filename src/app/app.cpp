@@ -3,6 +3,7 @@
 #include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "app/systemsprache.h"
 #include "background/hintergrund.h"
 #include "background/meldungen_kern.h"
 #include "base/fehler.h"
@@ -223,10 +224,7 @@ const fs::path& App::uiOrdner() {
 }
 
 std::string App::systemSprache() const {
-    std::vector<std::string> namen;
-    for (auto* n = g_get_language_names(); *n; ++n)
-        namen.emplace_back(*n);
-    return ersteSystemSprache(namen);
+    return kiv::systemSprache();
 }
 
 bool App::englisch() {

@@ -4,6 +4,7 @@
 #include "app/kommandozeile.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "app/systemsprache.h"
 #include "store/json.h"
 
 #include <csignal>
@@ -34,10 +35,7 @@ bool englischImTerminal() {
     std::stringstream text;
     text << ein.rdbuf();
     if (auto werte = kiv::jsonObjekt(text.str())) sprache = kiv::alsText(*werte, "sprache");
-    std::vector<std::string> namen;
-    for (auto* n = g_get_language_names(); *n; ++n)
-        namen.emplace_back(*n);
-    return kiv::englischFuer(sprache, kiv::ersteSystemSprache(namen));
+    return kiv::englischFuer(sprache, kiv::systemSprache());
 }
 
 } // namespace

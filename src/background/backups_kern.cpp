@@ -1,7 +1,7 @@
 #include "background/backups_kern.h"
 
 #include "background/text_kern.h"
-#include "base/ascii.h"
+#include "base/text.h"
 #include "clouds/liste.h"
 #include "net/formular.h"
 
@@ -42,13 +42,6 @@ bool istTokenZeichen(char c) {
     static constexpr std::string_view trenner = "()<>@,;:\\\"/[]?={} \t";
     auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte < 0x7f && trenner.find(c) == std::string_view::npos;
-}
-
-int hexWert(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = klein(c);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // Reads the parameters of a Content-Disposition value, one at a time. It is
@@ -142,18 +135,9 @@ std::optional<std::string> erweiterterWert(std::string_view wert) {
     bool latin1 = zeichensatz == "iso-8859-1";
     if (zeichensatz != "utf-8" && !latin1) return std::nullopt;
 
-    std::string bytes;
-    for (std::size_t i = zweites + 1; i < wert.size(); ++i) {
-        if (wert[i] != '%') {
-            bytes += wert[i];
-            continue;
-        }
-        if (i + 2 >= wert.size()) return std::nullopt;
-        int hoch = hexWert(wert[i + 1]), tief = hexWert(wert[i + 2]);
-        if (hoch < 0 || tief < 0) return std::nullopt;
-        bytes += static_cast<char>(hoch * 16 + tief);
-        i += 2;
-    }
+    auto dekodiert = prozentEntschluesseln(wert.substr(zweites + 1));
+    if (!dekodiert.gueltig) return std::nullopt;
+    const std::string& bytes = dekodiert.text;
     if (!latin1) return istUtf8(bytes) ? std::optional(bytes) : std::nullopt;
     std::string utf8;
     for (unsigned char c : bytes) {

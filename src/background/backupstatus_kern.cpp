@@ -1,5 +1,6 @@
 #include "background/backupstatus_kern.h"
 
+#include "base/text.h"
 #include "clouds/liste.h"
 
 namespace kiv {

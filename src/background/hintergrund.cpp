@@ -5,6 +5,7 @@
 #include "background/backups_kern.h"
 #include "background/meldungen_kern.h"
 #include "background/sha256.h"
+#include "base/text.h"
 #include "bridge/bruecke.h"
 #include "net/netzfehler.h"
 #include "net/serverapp.h"

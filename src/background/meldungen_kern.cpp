@@ -2,7 +2,7 @@
 
 #include "app/konstanten.h"
 #include "background/text_kern.h"
-#include "base/ascii.h"
+#include "base/text.h"
 #include "net/pruefung.h"
 
 #include <algorithm>

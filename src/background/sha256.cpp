@@ -1,5 +1,7 @@
 #include "background/sha256.h"
 
+#include "base/text.h"
+
 #include <openssl/evp.h>
 #include <stdexcept>
 

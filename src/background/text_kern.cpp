@@ -6,36 +6,6 @@
 
 namespace kiv {
 
-bool istUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t laenge = 0;
-        char32_t wert = 0, mindestens = 0;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if ((byte & 0xe0) == 0xc0) {
-            laenge = 2, wert = byte & 0x1f, mindestens = 0x80;
-        } else if ((byte & 0xf0) == 0xe0) {
-            laenge = 3, wert = byte & 0x0f, mindestens = 0x800;
-        } else if ((byte & 0xf8) == 0xf0) {
-            laenge = 4, wert = byte & 0x07, mindestens = 0x10000;
-        } else {
-            return false;
-        }
-        if (text.size() - i < laenge) return false;
-        for (std::size_t j = 1; j < laenge; ++j) {
-            auto folge = static_cast<unsigned char>(text[i + j]);
-            if ((folge & 0xc0) != 0x80) return false;
-            wert = (wert << 6) | (folge & 0x3f);
-        }
-        if (wert < mindestens || wert > 0x10ffff || (wert >= 0xd800 && wert <= 0xdfff))
-            return false;
-        i += laenge;
-    }
-    return true;
-}
-
 std::size_t zeichenZahl(std::string_view text) {
     std::size_t zahl = 0;
     for (char c : text)

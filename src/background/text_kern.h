@@ -9,10 +9,6 @@
 
 namespace kiv {
 
-// True for well-formed UTF-8 (no overlong forms, no surrogates, nothing
-// above U+10FFFF).
-bool istUtf8(std::string_view text);
-
 // The number of code points: every byte that is not a UTF-8 continuation
 // byte counts.
 std::size_t zeichenZahl(std::string_view text);

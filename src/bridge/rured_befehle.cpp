@@ -2,7 +2,7 @@
 #include "app/app.h"
 #include "app/einstellungen.h"
 #include "app/sprache.h"
-#include "base/ascii.h"
+#include "base/text.h"
 #include "base/fehler.h"
 #include "bridge/befehle.h"
 #include "clouds/liste.h"

@@ -1,5 +1,6 @@
 #include "bridge/schema_pfad.h"
 
+#include "base/text.h"
 #include "store/speicher.h"
 
 #include <algorithm>
@@ -11,38 +12,6 @@ namespace kiv {
 namespace fs = std::filesystem;
 
 namespace {
-
-int hexWert(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-struct Entschluesselt {
-    std::string text;
-    bool gueltig; // every "%" began a valid escape
-};
-
-// Percent-decoding that keeps a "%" without two hexadecimal digits as it is.
-Entschluesselt entschluesseln(std::string_view text) {
-    Entschluesselt e{{}, true};
-    e.text.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hoch = hexWert(text[i + 1]);
-            int tief = hexWert(text[i + 2]);
-            if (hoch >= 0 && tief >= 0) {
-                e.text.push_back(static_cast<char>(hoch * 16 + tief));
-                i += 2;
-                continue;
-            }
-        }
-        if (text[i] == '%') e.gueltig = false;
-        e.text.push_back(text[i]);
-    }
-    return e;
-}
 
 // The folder as a prefix that only paths inside it begin with: the trailing
 // "/" keeps a sibling such as "ui2" from passing for "ui".
@@ -58,8 +27,8 @@ struct Aufloesung {
 };
 
 std::optional<Aufloesung> aufloesen(const fs::path& uiOrdner, std::string_view rohPfad) {
-    std::string pfad = entschluesseln(rohPfad).text;
-    if (auto zweimal = entschluesseln(pfad); zweimal.gueltig) pfad = std::move(zweimal.text);
+    std::string pfad = prozentEntschluesseln(rohPfad).text;
+    if (auto zweimal = prozentEntschluesseln(pfad); zweimal.gueltig) pfad = std::move(zweimal.text);
 
     // The system cuts a file name at a NUL byte, so the name opened would not
     // be the name checked here.
@@ -88,10 +57,6 @@ std::optional<Aufloesung> aufloesen(const fs::path& uiOrdner, std::string_view r
     // something that is no part of the interface.
     if (!fs::is_regular_file(echt, fehler)) return std::nullopt;
     return Aufloesung{std::move(angefragt), std::move(echt)};
-}
-
-char klein(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 } // namespace

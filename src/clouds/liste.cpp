@@ -1,7 +1,7 @@
 #include "clouds/liste.h"
 
 #include "app/einstellungen.h"
-#include "base/ascii.h"
+#include "base/text.h"
 #include "net/pruefung.h"
 
 #include <array>
@@ -135,14 +135,6 @@ bool istWebAdresse(std::string_view text) {
     if (text.find("://") == std::string_view::npos || hatLeerOderSteuerzeichen(text)) return false;
     auto gelesen = basis(text);
     return gelesen && !gelesen->httpsAngenommen;
-}
-
-std::string isoZeit(std::time_t zeit) {
-    std::tm teile{};
-    if (!gmtime_r(&zeit, &teile)) return {};
-    std::array<char, 32> puffer{};
-    auto laenge = std::strftime(puffer.data(), puffer.size(), "%Y-%m-%dT%H:%M:%SZ", &teile);
-    return std::string(puffer.data(), laenge);
 }
 
 std::string nameKuerzen(std::string_view text, std::size_t hoechstens) {

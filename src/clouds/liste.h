@@ -58,9 +58,6 @@ std::optional<std::string> einmalUrlLesen(int status, std::string_view koerper);
 // URL may not contain (white space, control characters).
 bool istWebAdresse(std::string_view text);
 
-// ISO 8601 in UTC with "Z", whole seconds: 2024-05-01T09:30:00Z.
-std::string isoZeit(std::time_t zeit);
-
 // A name as the user typed it: white space and line breaks cut at both
 // ends, at most `hoechstens` characters (not bytes; a character is never
 // split).

@@ -497,13 +497,9 @@ bool Navigation::ladeFehler(const char* uri, GError* fehler) {
     // user, and the view keeps what it showed.
     if (!gelesen) return true;
     // A pinned endpoint that now shows another certificate says so.
-    GEigen<GUri> teile(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
-    const char* host = teile ? g_uri_get_host(teile.get()) : nullptr;
-    if (zertifikatFehler_ && host && *host) {
-        int port = g_uri_get_port(teile.get());
-        gelesen->text = app_.netz().zertifikatFehlerText(host, port > 0 ? port : 443, gelesen->code,
-                                                         app_.englisch());
-    }
+    if (auto e = endpunktVon(uri); zertifikatFehler_ && e)
+        gelesen->text =
+            app_.netz().zertifikatFehlerText(e->host, e->port, gelesen->code, app_.englisch());
     nochmalVersuche_ = 0;
     fehlerMelden(gelesen->text, gelesen->code);
     return true;
@@ -538,16 +534,12 @@ void Navigation::zertifikatNachpruefen() {
     GTlsCertificateFlags fehler{};
     if (!webkit_web_view_get_tls_info(rured_, &zertifikat, &fehler) || !zertifikat || !fehler)
         return;
-    const char* uri = webkit_web_view_get_uri(rured_);
-    GEigen<GUri> teile(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
-    const char* host = teile ? g_uri_get_host(teile.get()) : nullptr;
-    int port = teile ? g_uri_get_port(teile.get()) : -1;
-    if (port <= 0) port = 443;
-    if (host && *host && app_.netz().entscheiden(host, port, zertifikat, false)) return;
+    const auto e = endpunktVon(webkit_web_view_get_uri(rured_));
+    if (e && app_.netz().entscheiden(e->host, e->port, zertifikat, false)) return;
     const int code = urlFehler::zertifikatUngueltig;
     const std::string text =
-        host && *host ? app_.netz().zertifikatFehlerText(host, port, code, app_.englisch())
-                      : netzFehlerText(code, app_.englisch());
+        e ? app_.netz().zertifikatFehlerText(e->host, e->port, code, app_.englisch())
+          : netzFehlerText(code, app_.englisch());
     // Nothing of the page may stay or run: it is replaced by an empty one.
     gescheitert_ = true;
     verworfen_ = true;
@@ -560,11 +552,10 @@ void Navigation::zertifikatNachpruefen() {
 bool Navigation::zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifikat,
                                      GTlsCertificateFlags fehler) {
     zertifikatFehler_ = fehler;
-    GEigen<GUri> teile(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
-    const char* host = teile ? g_uri_get_host(teile.get()) : nullptr;
-    if (!host || !*host) return false;
-    int port = g_uri_get_port(teile.get());
-    if (port <= 0) port = 443;
+    const auto e = endpunktVon(uri);
+    if (!e) return false;
+    const std::string& host = e->host;
+    const int port = e->port;
     // The same decision as for our own requests: the system said no, so
     // only the fingerprint pinned for exactly this host and port lets it in.
     // It is recorded as seen either way.
@@ -576,7 +567,7 @@ bool Navigation::zertifikatAbgelehnt(const char* uri, GTlsCertificate* zertifika
         std::string(host) + " " + Netz::fingerabdruck(zertifikat).value_or("");
     if (!zugelassen_.insert(eintrag).second) return false;
     webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(rured_),
-                                                      zertifikat, host);
+                                                      zertifikat, host.c_str());
     // The failed attempt still ends with "finished"; the page comes with
     // the next load.
     gescheitert_ = true;

@@ -5,6 +5,7 @@
 #include "app/rechner.h"
 #include "app/sprache.h"
 #include "background/hintergrund.h"
+#include "base/text.h"
 #include "bridge/bruecke.h"
 #include "bridge/startdaten.h"
 #include "clouds/liste.h"

@@ -2,6 +2,7 @@
 
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "app/systemsprache.h"
 #include "net/netzfehler.h"
 #include "net/vertrauen.h"
 
@@ -72,10 +73,7 @@ private:
 };
 
 std::string akzeptierteSprache() {
-    std::vector<std::string> namen;
-    for (auto* n = g_get_language_names(); *n; ++n)
-        namen.emplace_back(*n);
-    auto tag = ersteSystemSprache(namen);
+    auto tag = systemSprache();
     return tag.empty() ? "de" : tag;
 }
 
@@ -86,6 +84,17 @@ int standardPort(GUri* uri) {
 }
 
 } // namespace
+
+std::optional<Endpunkt> endpunktVon(GUri* uri) {
+    const char* host = uri ? g_uri_get_host(uri) : nullptr;
+    if (!host || !*host) return std::nullopt;
+    return Endpunkt{host, standardPort(uri)};
+}
+
+std::optional<Endpunkt> endpunktVon(const char* url) {
+    GEigen<GUri> uri(url ? g_uri_parse(url, G_URI_FLAGS_NONE, nullptr) : nullptr);
+    return endpunktVon(uri.get());
+}
 
 int urlFehlerCode(const GError* e, GTlsCertificateFlags zertifikat, bool zeitAbgelaufen) {
     if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CANCELLED))

@@ -41,6 +41,16 @@ struct Download {
 int urlFehlerCode(const GError* fehler, GTlsCertificateFlags zertifikat = {},
                   bool zeitAbgelaufen = false);
 
+// The host and port a URL connects to: the port written in it, else its
+// scheme's default. Certificates are pinned and asked for per endpoint.
+// Nothing when it has no host.
+struct Endpunkt {
+    std::string host;
+    int port = 0;
+};
+std::optional<Endpunkt> endpunktVon(GUri* uri);
+std::optional<Endpunkt> endpunktVon(const char* url);
+
 class Netz {
 public:
     struct Optionen {

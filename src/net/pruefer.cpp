@@ -23,15 +23,10 @@ Ergebnis fehlschlag(Netz& netz, const std::string& url, std::exception_ptr fehle
         if (!f.zertifikat()) return ergebnis::Verbindung{meldung(f.what(), f.code())};
         // The user is asked to trust what they are shown: the endpoint that
         // presented the certificate, which a redirect may have moved.
-        GEigen<GUri> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
-        const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
-        int port = uri ? g_uri_get_port(uri.get()) : -1;
-        if (port <= 0) port = url.starts_with("http:") ? 80 : 443;
-        std::string h = host ? host : "";
-        if (!f.endpunktHost().empty()) {
-            h = f.endpunktHost();
-            port = f.endpunktPort();
-        }
+        Endpunkt e = endpunktVon(url.c_str()).value_or(Endpunkt{"", 443});
+        if (!f.endpunktHost().empty()) e = {f.endpunktHost(), f.endpunktPort()};
+        const std::string& h = e.host;
+        const int port = e.port;
         return ergebnis::Zertifikat{h, port, netz.gesehen(endpunktSchluessel(h, port)),
                                     meldung(f.what(), f.code())};
     } catch (const GLibAusnahme& f) {

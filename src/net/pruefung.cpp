@@ -1,6 +1,6 @@
 #include "net/pruefung.h"
 
-#include "base/ascii.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -57,12 +57,6 @@ bool hostZeichenVerboten(unsigned char c) {
     return c <= 0x20 || c == 0x7f || verboten.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool istUtf8(std::string_view text) {
-    // jsonText answers "null" exactly when the text is not valid UTF-8; a
-    // text value never serialises to that.
-    return jsonText(Json(std::string(text))) != "null";
-}
-
 bool hostGueltig(std::string_view host) {
     if (host.empty() || !istUtf8(host)) return false;
     for (char c : host)
@@ -98,10 +92,6 @@ std::string pfadGekuerzt(std::string_view pfad) {
     return std::string(pfad);
 }
 
-bool istHexZiffer(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // What RFC 3986 allows in a path segment, and "/".
 bool pfadZeichenErlaubt(char c) {
     constexpr std::string_view zeichen = "-._~!$&'()*+,;=:@/";
@@ -117,8 +107,8 @@ std::string pfadKodiert(std::string_view pfad) {
     text.reserve(pfad.size());
     for (std::size_t i = 0; i < pfad.size(); ++i) {
         char c = pfad[i];
-        bool escape = c == '%' && i + 2 < pfad.size() && istHexZiffer(pfad[i + 1]) &&
-                      istHexZiffer(pfad[i + 2]);
+        bool escape = c == '%' && i + 2 < pfad.size() && hexWert(pfad[i + 1]) >= 0 &&
+                      hexWert(pfad[i + 2]) >= 0;
         if (pfadZeichenErlaubt(c) || escape) {
             text += c;
             continue;

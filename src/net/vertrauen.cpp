@@ -1,15 +1,11 @@
 #include "net/vertrauen.h"
 
-#include <cctype>
+#include "base/text.h"
 
 namespace kiv {
 
 std::string endpunktSchluessel(std::string_view host, int port) {
-    std::string schluessel;
-    schluessel.reserve(host.size() + 6);
-    for (char c : host)
-        schluessel += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return schluessel + ":" + std::to_string(port);
+    return kleinText(host) + ":" + std::to_string(port);
 }
 
 std::string fingerabdruckText(std::span<const std::uint8_t> sha256) {

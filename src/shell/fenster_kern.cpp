@@ -1,6 +1,7 @@
 #include "shell/fenster_kern.h"
 
 #include "app/einstellungen.h"
+#include "base/text.h"
 
 #include <algorithm>
 
@@ -12,13 +13,6 @@ namespace {
 // and the top bar exists only on demand.
 bool kopfWeg(const Fensterlage& lage) {
     return lage.vollbild && lage.ruredAnzeigen;
-}
-
-int hexWert(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace

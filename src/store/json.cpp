@@ -37,18 +37,6 @@ std::optional<std::string> jsonDokumentText(const Json& objekt) {
     }
 }
 
-std::string hex(std::span<const std::uint8_t> bytes, std::string_view trenner) {
-    static constexpr char ziffern[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * (2 + trenner.size()));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) text += trenner;
-        text += ziffern[bytes[i] >> 4];
-        text += ziffern[bytes[i] & 0x0f];
-    }
-    return text;
-}
-
 namespace {
 const Json* mitglied(const Json& objekt, std::string_view schluessel) {
     if (!objekt.is_object()) return nullptr;

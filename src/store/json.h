@@ -30,9 +30,6 @@ std::optional<Json> jsonObjekt(std::string_view bytes);
 // Pretty-printed, keys sorted at every level; the form documents are saved in.
 std::optional<std::string> jsonDokumentText(const Json& objekt);
 
-// Each byte as two lower-case hexadecimal digits, joined with `trenner`.
-std::string hex(std::span<const std::uint8_t> bytes, std::string_view trenner = "");
-
 // Typed member access; a missing member or one of another type gives nothing.
 std::optional<std::string> alsText(const Json& objekt, std::string_view schluessel);
 std::optional<bool> alsBool(const Json& objekt, std::string_view schluessel);

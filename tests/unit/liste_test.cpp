@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "clouds/liste.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +374,28 @@ TEST(WebsiteDaten, GehoerenZumHost) {
     };
     for (const auto& f : faelle)
         EXPECT_EQ(websiteDatenGehoeren(f.host, f.name), f.gehoert) << f.host << " / " << f.name;
+}
+
+TEST(Text, ProzentEntschluesseln) {
+    struct Fall {
+        const char* ein;
+        const char* aus;
+        bool gueltig;
+    };
+    const Fall faelle[] = {
+        {"a%20b", "a b", true},  {"%C3%A4%c3%a4", "ää", true}, {"", "", true},
+        {"100%", "100%", false}, {"%4", "%4", false},          {"%zz%41", "%zzA", false},
+        {"%2541", "%41", true}, // one round only
+    };
+    for (const auto& f : faelle) {
+        auto e = prozentEntschluesseln(f.ein);
+        EXPECT_EQ(e.text, f.aus) << f.ein;
+        EXPECT_EQ(e.gueltig, f.gueltig) << f.ein;
+    }
+    EXPECT_EQ(hexWert('0'), 0);
+    EXPECT_EQ(hexWert('F'), 15);
+    EXPECT_EQ(hexWert('f'), 15);
+    EXPECT_EQ(hexWert('g'), -1);
 }
 
 } // namespace
