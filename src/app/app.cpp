@@ -105,7 +105,7 @@ void App::startBeendet() {
     vollbildAnwenden();
     anordnen();
     // 12. The active cloud, or its sign-in.
-    if (!einstellungen().text("adresse").empty()) ruredLaden();
+    if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
     // 13. Clicks on our notifications come back to us.
     mitteilungenEmpfangen();
     // 14. The background timers, last: they need both views and step 13.
@@ -151,7 +151,7 @@ void App::schluesselbundGeaendert() {
     // The documents now hold what the keyring kept: the cloud signs in as
     // at a start with a reachable keyring.
     bruecke_->ereignis("clouds", rureds_->volleListenAntwort());
-    if (!einstellungen().text("adresse").empty()) ruredLaden();
+    if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
     statusMenueAktualisieren();
     hintergrundStarten();
 }
@@ -208,7 +208,8 @@ void App::mitteilungGeklickt(const std::string& link) {
     fensterZeigen();
     // Only pages of the active cloud are opened; a link to another site is
     // not followed.
-    if (auto ziel = meldungsLinkZiel(link, einstellungen().text("adresse")); ziel && rured_)
+    if (auto ziel = meldungsLinkZiel(link, einstellungen().text(schluessel::adresse));
+        ziel && rured_)
         webkit_web_view_load_uri(rured_, ziel->c_str());
     bruecke_->ereignis("seite", Json("rured"));
 }
@@ -228,7 +229,7 @@ std::string App::systemSprache() const {
 }
 
 bool App::englisch() {
-    return englischFuer(alsText(einstellungen().werte(), "sprache"), systemSprache());
+    return englischFuer(alsText(einstellungen().werte(), schluessel::sprache), systemSprache());
 }
 
 std::string App::ruredHost() {
@@ -319,7 +320,7 @@ void App::statusMenueAktualisieren() {
     if (!statuspunkt_) return;
     Statuslage lage;
     lage.englisch = englisch();
-    lage.adresse = einstellungen().text("adresse");
+    lage.adresse = einstellungen().text(schluessel::adresse);
     lage.host = ruredHost();
     lage.letzterFehler = letzterFehler;
     lage.clouds = rureds_->cloudsOeffentlich();
@@ -407,7 +408,7 @@ void App::neuLaden() {
     if (!rured_) return;
     if (!gtk_widget_get_visible(GTK_WIDGET(rured_)) && !ruredGeladen) {
         // Nothing to reload before a cloud is set up.
-        if (!einstellungen().text("adresse").empty()) ruredLaden();
+        if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
         return;
     }
     if (!webkit_web_view_get_uri(rured_)) {

@@ -23,16 +23,24 @@ inline constexpr std::string_view zertifikate = "zertifikate";               // 
 inline constexpr std::string_view clouds = "clouds";                         // array
 inline constexpr std::string_view aktiveRured = "aktiveRured";               // text
 
-// The active cloud's working values.
+// The active cloud's working values: its address, the server app's
+// addresses from the check, its instance id and its display name.
+inline constexpr std::string_view adresse = "adresse";     // text
+inline constexpr std::string_view login = "login";         // text
+inline constexpr std::string_view loginFlow = "loginFlow"; // text
+inline constexpr std::string_view apiBasis = "apiBasis";   // text
+inline constexpr std::string_view start = "start";         // text
+inline constexpr std::string_view instanz = "instanz";     // text
+inline constexpr std::string_view ruredName = "ruredName"; // text
 inline constexpr std::array<std::string_view, 7> ruredFelder = {
-    "adresse", "login", "loginFlow", "apiBasis", "start", "instanz", "ruredName"};
+    adresse, login, loginFlow, apiBasis, start, instanz, ruredName};
 
 // Keys the local interface may never write: they change only through the
 // native operations that keep the cloud list, the credentials and the trust
 // store consistent.
 inline constexpr std::array<std::string_view, 10> geschuetzt = {
-    "adresse",   "instanz",  "zertifikate", "start",       "login",
-    "loginFlow", "apiBasis", "clouds",      "aktiveRured", "ruredName"};
+    adresse,   instanz,  zertifikate, start,       login,
+    loginFlow, apiBasis, clouds,      aktiveRured, ruredName};
 
 inline constexpr bool istGeschuetzt(std::string_view s) {
     for (auto g : geschuetzt)

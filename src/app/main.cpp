@@ -1,6 +1,7 @@
 // Entry point: one instance per user, then the application object and the
 // event loop.
 #include "app/app.h"
+#include "app/einstellungen.h"
 #include "app/kommandozeile.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
@@ -34,7 +35,8 @@ bool englischImTerminal() {
                       std::string(kiv::programmName) / "einstellungen.json");
     std::stringstream text;
     text << ein.rdbuf();
-    if (auto werte = kiv::jsonObjekt(text.str())) sprache = kiv::alsText(*werte, "sprache");
+    if (auto werte = kiv::jsonObjekt(text.str()))
+        sprache = kiv::alsText(*werte, kiv::schluessel::sprache);
     return kiv::englischFuer(sprache, kiv::systemSprache());
 }
 

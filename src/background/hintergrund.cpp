@@ -1,6 +1,7 @@
 #include "background/hintergrund.h"
 
 #include "app/app.h"
+#include "app/einstellungen.h"
 #include "app/rechner.h"
 #include "background/backups_kern.h"
 #include "background/meldungen_kern.h"
@@ -25,8 +26,8 @@ namespace kiv {
 namespace fs = std::filesystem;
 
 std::string Hintergrund::api() {
-    auto api = app_.einstellungen().text("apiBasis");
-    return api.empty() ? app_.einstellungen().text("adresse") + "/api" : api;
+    auto api = app_.einstellungen().text(schluessel::apiBasis);
+    return api.empty() ? app_.einstellungen().text(schluessel::adresse) + "/api" : api;
 }
 
 std::optional<std::string> Hintergrund::kennung() {
@@ -34,12 +35,13 @@ std::optional<std::string> Hintergrund::kennung() {
     auto benutzer = zugang.text("benutzer");
     auto passwort = zugang.text("appPasswort");
     if (benutzer.empty() || passwort.empty()) return std::nullopt;
-    if (zugang.text("instanz") != app_.einstellungen().text("instanz")) return std::nullopt;
+    if (zugang.text("instanz") != app_.einstellungen().text(schluessel::instanz))
+        return std::nullopt;
     return basicAnmeldung(benutzer, passwort);
 }
 
 std::optional<fs::path> Hintergrund::zielOrdner() {
-    auto ziel = app_.einstellungen().text("backupZiel");
+    auto ziel = app_.einstellungen().text(schluessel::backupZiel);
     if (ziel.empty()) return std::nullopt;
     return fs::path(ziel);
 }
@@ -126,7 +128,8 @@ bool existiert(const std::string& pfad) {
 Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
     // The gate: nothing here waits, so no second run can slip in.
     if (holtGerade_) co_return;
-    if (!vonHand && !app_.einstellungen().schalter("backupsHolen", false)) co_return;
+    if (!vonHand && !app_.einstellungen().schalter(schluessel::backupsHolen, vorgabe::backupsHolen))
+        co_return;
     const auto kennung = this->kennung();
     if (!kennung) co_return status(backupstatus::anmeldung());
     const auto ziel = zielOrdner();
@@ -225,7 +228,8 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
         ++neu;
     }
     status(backupstatus::ok(neu));
-    if (neu == 0 || !app_.einstellungen().schalter("mitteilungen", true)) co_return;
+    if (neu == 0 || !app_.einstellungen().schalter(schluessel::mitteilungen, vorgabe::mitteilungen))
+        co_return;
     auto& mitteilungen = app_.mitteilungen();
     if (!co_await mitteilungen.erlauben()) co_return;
     const double jetzt = static_cast<double>(g_get_real_time()) / 1e6;
@@ -237,7 +241,7 @@ Aufgabe<void> Hintergrund::backupsHolen(bool vonHand) {
 
 Aufgabe<void> Hintergrund::benachrichtigungenHolen() {
     auto& einstellungen = app_.einstellungen();
-    if (!einstellungen.schalter("mitteilungen", true)) co_return;
+    if (!einstellungen.schalter(schluessel::mitteilungen, vorgabe::mitteilungen)) co_return;
     const auto kennung = this->kennung();
     if (!kennung) co_return;
     const auto marke = meldungsMarke(einstellungen.werte());
@@ -252,7 +256,7 @@ Aufgabe<void> Hintergrund::benachrichtigungenHolen() {
     if (!antwort) co_return;
     auto gelesen = meldungenLesen(antwort->status, antwort->koerper);
     if (!gelesen) co_return;
-    einstellungen.setzen("letzteMeldung", neueMarke(*gelesen, marke.seit));
+    einstellungen.setzen(schluessel::letzteMeldung, neueMarke(*gelesen, marke.seit));
     einstellungen.speichern();
 
     auto zeigen = anzuzeigendeMeldungen(*gelesen, marke.vorhanden);

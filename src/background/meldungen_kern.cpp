@@ -1,5 +1,6 @@
 #include "background/meldungen_kern.h"
 
+#include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "background/text_kern.h"
 #include "base/text.h"
@@ -214,7 +215,7 @@ Mitteilung backupMitteilung(std::size_t neu, bool englisch, double jetzt) {
 }
 
 Meldungsmarke meldungsMarke(const Json& einstellungen) {
-    const Json* marke = mitglied(einstellungen, "letzteMeldung");
+    const Json* marke = mitglied(einstellungen, schluessel::letzteMeldung);
     return {marke != nullptr, abgeschnitten(marke).value_or(0)};
 }
 

@@ -126,7 +126,7 @@ Aufgabe<std::optional<Json>> Befehle::backupZielWaehlen() {
         nullptr);
     gtk_window_set_modal(GTK_WINDOW(waehler), TRUE);
     gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(waehler), TRUE);
-    if (auto bisher = app_.einstellungen().text("backupZiel"); !bisher.empty())
+    if (auto bisher = app_.einstellungen().text(schluessel::backupZiel); !bisher.empty())
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(waehler), bisher.c_str());
 
     Zusage<int> antwort;
@@ -147,7 +147,7 @@ Aufgabe<std::optional<Json>> Befehle::backupZielWaehlen() {
     if (ergebnis != GTK_RESPONSE_ACCEPT) co_return std::nullopt;
     GEigen<char> ordner(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(waehler)));
     if (!ordner) co_return std::nullopt;
-    app_.einstellungen().setzen("backupZiel", std::string(ordner.get()));
+    app_.einstellungen().setzen(schluessel::backupZiel, std::string(ordner.get()));
     app_.einstellungen().speichern();
     co_return Json(std::string(ordner.get()));
 }

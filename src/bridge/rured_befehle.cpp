@@ -2,8 +2,8 @@
 #include "app/app.h"
 #include "app/einstellungen.h"
 #include "app/sprache.h"
-#include "base/text.h"
 #include "base/fehler.h"
+#include "base/text.h"
 #include "bridge/befehle.h"
 #include "clouds/liste.h"
 
@@ -16,7 +16,7 @@ void ladungBeenden(App& app) {
     if (auto* ansicht = app.rured()) webkit_web_view_stop_loading(ansicht);
 }
 
-std::string textOder(const Json& daten, const char* schluessel) {
+std::string textOder(const Json& daten, std::string_view schluessel) {
     return alsText(daten, schluessel).value_or("");
 }
 
@@ -59,11 +59,12 @@ Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
     if (auto alt = alsText(zugang, "instanz"); alt && *alt != instanz) zugang = Json::object();
 
     auto& einstellungen = app_.einstellungen();
-    for (const char* feld : {"login", "loginFlow", "apiBasis", "start", "instanz"})
+    for (auto feld : {schluessel::login, schluessel::loginFlow, schluessel::apiBasis,
+                      schluessel::start, schluessel::instanz})
         einstellungen.setzen(feld, textOder(daten, feld));
-    einstellungen.setzen("adresse", b);
-    einstellungen.setzen("ruredName", alsText(daten, "name").value_or("KIV Rured"));
-    einstellungen.setzen("aktiveRured", id);
+    einstellungen.setzen(schluessel::adresse, b);
+    einstellungen.setzen(schluessel::ruredName, alsText(daten, "name").value_or("KIV Rured"));
+    einstellungen.setzen(schluessel::aktiveRured, id);
     einstellungen.speichern();
 
     app_.zugang().ersetzen(zugang);
@@ -108,7 +109,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
     auto& einstellungen = app_.einstellungen();
     for (auto feld : schluessel::ruredFelder)
         einstellungen.setzen(std::string(feld), std::nullopt);
-    einstellungen.setzen("aktiveRured", std::nullopt);
+    einstellungen.setzen(schluessel::aktiveRured, std::nullopt);
     einstellungen.speichern();
 
     const Json liste = r.ruredListe();
@@ -151,9 +152,9 @@ Aufgabe<std::optional<Json>> Befehle::ruredUmbenennen(Json daten) {
     if (!stelle)
         throw Fehler(uebersetzt(englisch, "Diese Rured gibt es nicht mehr.",
                                 "This cloud no longer exists."));
-    liste[*stelle]["ruredName"] = name;
+    liste[*stelle][std::string(schluessel::ruredName)] = name;
     r.ruredListeSetzen(std::move(liste));
-    if (id == r.aktiveId()) app_.einstellungen().setzen("ruredName", name);
+    if (id == r.aktiveId()) app_.einstellungen().setzen(schluessel::ruredName, name);
     app_.einstellungen().speichern();
     co_return r.listenAntwort();
 }

@@ -1,11 +1,12 @@
 #include "bridge/startdaten.h"
 
+#include "app/einstellungen.h"
 namespace kiv {
 
 Json einstellungenFuerOberflaeche(const Json& werte) {
     Json einstellungen = werte.is_object() ? werte : Json::object();
-    einstellungen.erase("zertifikate");
-    einstellungen.erase("clouds");
+    einstellungen.erase(schluessel::zertifikate);
+    einstellungen.erase(schluessel::clouds);
     return einstellungen;
 }
 

@@ -1,6 +1,7 @@
 #include "clouds/navigation.h"
 
 #include "app/app.h"
+#include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
 #include "background/meldungen_kern.h"
@@ -272,7 +273,7 @@ bool Navigation::urteilAusfuehren(WebKitPolicyDecision* entscheidung, int urteil
 
 bool Navigation::richtlinie(WebKitWebView* ansicht, WebKitPolicyDecision* entscheidung,
                             WebKitPolicyDecisionType typ) {
-    const std::string adresse = app_.einstellungen().text("adresse");
+    const std::string adresse = app_.einstellungen().text(schluessel::adresse);
     Navigationsfrage frage;
     frage.ansicht = ansicht == rured_ ? Ansicht::Rured : Ansicht::Oberflaeche;
     frage.adresse = adresse;
@@ -325,7 +326,7 @@ void Navigation::neuesFenster(WebKitWebView* ansicht, WebKitNavigationAction* ak
     WebKitURIRequest* anfrage = webkit_navigation_action_get_request(aktion);
     const char* uri = webkit_uri_request_get_uri(anfrage);
     const std::string schema = schemaVon(uri);
-    const std::string adresse = app_.einstellungen().text("adresse");
+    const std::string adresse = app_.einstellungen().text(schluessel::adresse);
     Navigationsfrage frage;
     frage.ansicht = ansicht == rured_ ? Ansicht::Rured : Ansicht::Oberflaeche;
     frage.url = uri ? uri : "";
@@ -583,7 +584,8 @@ bool Navigation::skriptDialog(WebKitScriptDialog* dialog) {
     const bool bestaetigen = typ == WEBKIT_SCRIPT_DIALOG_CONFIRM;
     std::string titel(programmName);
     if (!bestaetigen)
-        if (auto name = app_.einstellungen().text("ruredName"); !name.empty()) titel = name;
+        if (auto name = app_.einstellungen().text(schluessel::ruredName); !name.empty())
+            titel = name;
 
     // The page's text is shown as plain text, never as markup.
     GtkWidget* fenster =

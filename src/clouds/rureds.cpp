@@ -17,19 +17,19 @@
 namespace kiv {
 
 Json Rureds::ruredListe() {
-    return ruredListeLesen(app_.einstellungen().wert("clouds"));
+    return ruredListeLesen(app_.einstellungen().wert(schluessel::clouds));
 }
 
 void Rureds::ruredListeSetzen(Json liste) {
-    app_.einstellungen().setzen("clouds", std::move(liste));
+    app_.einstellungen().setzen(schluessel::clouds, std::move(liste));
 }
 
 std::string Rureds::aktiveId() {
-    return app_.einstellungen().text("aktiveRured");
+    return app_.einstellungen().text(schluessel::aktiveRured);
 }
 
 std::string Rureds::adresse() {
-    return app_.einstellungen().text("adresse");
+    return app_.einstellungen().text(schluessel::adresse);
 }
 
 std::string Rureds::ruredHost() {
@@ -41,7 +41,7 @@ std::string Rureds::ruredHost() {
 }
 
 std::optional<std::string> Rureds::startURL() {
-    auto start = app_.einstellungen().text("start");
+    auto start = app_.einstellungen().text(schluessel::start);
     if (start.empty()) start = adresse() + "/";
     if (!istWebAdresse(start)) return std::nullopt;
     return start;
@@ -54,7 +54,7 @@ std::string Rureds::neueId() {
 
 void Rureds::cloudsUebernehmen() {
     if (!ruredListe().empty() || adresse().empty()) return;
-    app_.einstellungen().setzen("aktiveRured", neueId());
+    app_.einstellungen().setzen(schluessel::aktiveRured, neueId());
     aktiveSichern();
 }
 
@@ -87,7 +87,7 @@ void Rureds::aktiveSetzen(const std::string& id) {
         auto wert = alsText(eintrag, k);
         einstellungen.setzen(k, wert && !wert->empty() ? std::optional<Json>(*wert) : std::nullopt);
     }
-    einstellungen.setzen("aktiveRured", id);
+    einstellungen.setzen(schluessel::aktiveRured, id);
     einstellungen.speichern();
 
     const Json* zugang = alsObjekt(app_.zugaenge().werte(), id);
@@ -128,7 +128,7 @@ void Rureds::ruredLaden() {
     // signed in; a login flow now would ask for a second app password.
     if (!app_.zugangLesbar()) return;
     auto& zugang = app_.zugang();
-    if (zugang.text("instanz") == app_.einstellungen().text("instanz") &&
+    if (zugang.text("instanz") == app_.einstellungen().text(schluessel::instanz) &&
         !zugang.text("appPasswort").empty()) {
         if (auto start = startURL()) laden(*start);
         return;
@@ -153,7 +153,7 @@ void Rureds::ruredWechseln(const std::string& id) {
 }
 
 void Rureds::maskeLaden() {
-    auto login = app_.einstellungen().text("login");
+    auto login = app_.einstellungen().text(schluessel::login);
     if (login.empty()) login = adresse() + "/login";
     if (istWebAdresse(login)) laden(login);
 }
@@ -193,7 +193,7 @@ Kopfzeilen kopfzeile(const std::string& name, const std::string& wert) {
 
 Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
     auto& einstellungen = app_.einstellungen();
-    const std::string flowAdresse = einstellungen.text("loginFlow");
+    const std::string flowAdresse = einstellungen.text(schluessel::loginFlow);
     if (!istWebAdresse(flowAdresse)) {
         maskeLaden();
         co_return;
@@ -239,7 +239,8 @@ Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
     // belongs to a cloud that is no longer active: it is not stored.
     if (!zugang || app_.flowNummer != nummer) co_return;
 
-    app_.zugang().ersetzen(zugangEintrag(einstellungen.text("instanz"), adresse(), *zugang));
+    app_.zugang().ersetzen(
+        zugangEintrag(einstellungen.text(schluessel::instanz), adresse(), *zugang));
     // The app password is only in memory when the keyring refused it: the
     // user is told now, not at the next start that finds nothing.
     const bool gesichert = app_.zugang().speichern();

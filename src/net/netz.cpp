@@ -1,5 +1,6 @@
 #include "net/netz.h"
 
+#include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
 #include "app/systemsprache.h"
@@ -137,7 +138,7 @@ Netz::Netz(Speicher& einstellungen) : Netz(einstellungen, Optionen{}) {}
 Netz::Netz(Speicher& einstellungen, Optionen optionen)
     : einstellungen_(einstellungen), optionen_(std::move(optionen)) {
     std::lock_guard lock(sperre_);
-    liste_ = vertrauenslisteLesen(einstellungen_.wert("zertifikate"));
+    liste_ = vertrauenslisteLesen(einstellungen_.wert(schluessel::zertifikate));
 }
 
 Netz::~Netz() = default;
@@ -396,7 +397,7 @@ void Netz::merken(const std::string& schluessel, const std::string& fingerabdruc
         for (const auto& [k, fp] : liste_)
             liste[k] = fp;
     }
-    einstellungen_.setzen("zertifikate", liste);
+    einstellungen_.setzen(schluessel::zertifikate, liste);
     einstellungen_.speichern();
 }
 

@@ -100,24 +100,24 @@ void Speicher::einlesen(Fachinhalt inhalt) {
     werte_ = objekt ? std::move(*objekt) : Json::object();
 }
 
-std::optional<Json> Speicher::wert(const std::string& schluessel) const {
-    auto it = werte_.find(schluessel);
+std::optional<Json> Speicher::wert(std::string_view schluessel) const {
+    auto it = werte_.find(std::string(schluessel));
     if (it == werte_.end()) return std::nullopt;
     return *it;
 }
 
-void Speicher::setzen(const std::string& schluessel, std::optional<Json> wert) {
+void Speicher::setzen(std::string_view schluessel, std::optional<Json> wert) {
     if (wert)
-        werte_[schluessel] = std::move(*wert);
+        werte_[std::string(schluessel)] = std::move(*wert);
     else
-        werte_.erase(schluessel);
+        werte_.erase(std::string(schluessel));
 }
 
-std::string Speicher::text(const std::string& schluessel) const {
+std::string Speicher::text(std::string_view schluessel) const {
     return alsText(werte_, schluessel).value_or("");
 }
 
-bool Speicher::schalter(const std::string& schluessel, bool vorgabe) const {
+bool Speicher::schalter(std::string_view schluessel, bool vorgabe) const {
     return alsBool(werte_, schluessel).value_or(vorgabe);
 }
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kiv {
 
@@ -75,13 +76,13 @@ public:
     void einlesen(Fachinhalt inhalt);
 
     // The value under the key, or nothing.
-    std::optional<Json> wert(const std::string& schluessel) const;
+    std::optional<Json> wert(std::string_view schluessel) const;
     // Nothing removes the key; a value (JSON null included) replaces or adds it.
-    void setzen(const std::string& schluessel, std::optional<Json> wert);
+    void setzen(std::string_view schluessel, std::optional<Json> wert);
     // The value when it is a text, else "".
-    std::string text(const std::string& schluessel) const;
+    std::string text(std::string_view schluessel) const;
     // The value when it is a boolean, else the default.
-    bool schalter(const std::string& schluessel, bool vorgabe) const;
+    bool schalter(std::string_view schluessel, bool vorgabe) const;
 
     const Json& werte() const noexcept { return werte_; }
     // Replaces the whole content; anything but an object empties it.
