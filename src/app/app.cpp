@@ -322,7 +322,7 @@ void App::statusMenueAktualisieren() {
     lage.englisch = englisch();
     lage.adresse = einstellungen().text(schluessel::adresse);
     lage.host = ruredHost();
-    lage.letzterFehler = letzterFehler;
+    lage.letzterFehler = rureds_->letzterFehler();
     lage.clouds = rureds_->cloudsOeffentlich();
     lage.aktiveId = rureds_->aktiveId();
     statuspunkt_->menue(statusMenue(lage));
@@ -406,7 +406,7 @@ void App::autostartSetzen(bool an) {
 
 void App::neuLaden() {
     if (!rured_) return;
-    if (!gtk_widget_get_visible(GTK_WIDGET(rured_)) && !ruredGeladen) {
+    if (!gtk_widget_get_visible(GTK_WIDGET(rured_)) && !rureds_->geladen()) {
         // Nothing to reload before a cloud is set up.
         if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
         return;

@@ -143,16 +143,8 @@ public:
     void cloudsUebernehmen();
     void ruredLaden();
 
-    // State shared by the subsystems (start values as at launch).
-    bool vollbild = true;
-    bool dropdownOffen = false;
-    bool frageOffen = false; // a question about opening an address elsewhere waits
-    bool bereit = false;     // the local interface has said "start"
-    bool alsAnmeldeobjekt = false;
-    bool ruredAnzeigen = false;
-    std::int64_t flowNummer = 0;
-    bool ruredGeladen = false;
-    std::string letzterFehler;
+    // This launch is a start at login.
+    const bool alsAnmeldeobjekt = false;
 
 private:
     bool bleibtImHintergrund();

@@ -70,7 +70,7 @@ Aufgabe<std::optional<Json>> Befehle::aufruf(std::string befehl, Json daten) {
 }
 
 std::optional<Json> Befehle::start() {
-    app_.bereit = true;
+    app_.bruecke().bereitSetzen();
     app_.bruecke().fensterZustandVergessen();
     app_.fensterZustandOberflaeche();
     return startDaten();
@@ -84,8 +84,8 @@ Json Befehle::startDaten() {
     w.angemeldet = app_.zugang().text("benutzer");
     w.aktiv = app_.einstellungen().text(std::string(schluessel::aktiveRured));
     w.ordner = app_.datenOrdner().string();
-    w.ruredGeladen = app_.ruredGeladen;
-    w.fehler = app_.letzterFehler;
+    w.ruredGeladen = app_.rureds().geladen();
+    w.fehler = app_.rureds().letzterFehler();
     w.clouds = app_.rureds().cloudsOeffentlich();
     w.backupStatus = app_.hintergrund().backupStatus();
     w.autostart = app_.autostartZustand();
@@ -180,7 +180,8 @@ std::optional<Json> Befehle::ruredNeuLaden() {
     auto* rured = app_.rured();
     // After a failure the whole way is taken again: the failed page may be
     // the sign-in's, or the credentials may have changed meanwhile.
-    if (app_.letzterFehler.empty() && rured && webkit_web_view_get_uri(rured) && app_.ruredGeladen)
+    if (app_.rureds().letzterFehler().empty() && rured && webkit_web_view_get_uri(rured) &&
+        app_.rureds().geladen())
         webkit_web_view_reload(rured);
     else
         app_.ruredLaden();
@@ -188,39 +189,19 @@ std::optional<Json> Befehle::ruredNeuLaden() {
 }
 
 std::optional<Json> Befehle::ueberlagern(const Json& daten) {
-    app_.dropdownOffen = alsBool(daten, "an").value_or(false);
-    app_.anordnen();
-    // The open menu takes the keys; once it closes they go back to the
-    // cloud.
-    auto* ziel = app_.dropdownOffen ? app_.oberflaeche() : app_.rured();
-    if (ziel) gtk_widget_grab_focus(GTK_WIDGET(ziel));
+    app_.schale().dropdownSetzen(alsBool(daten, "an").value_or(false));
     return std::nullopt;
 }
 
 std::optional<Json> Befehle::ansicht(const Json& daten) {
-    app_.ruredAnzeigen = alsBool(daten, "rured").value_or(false);
-    if (auto* rured = app_.rured()) gtk_widget_set_visible(GTK_WIDGET(rured), app_.ruredAnzeigen);
-    if (!app_.ruredAnzeigen) app_.schale().leisteSchliessenOhneMeldung();
-    app_.anordnen();
-    if (app_.ruredAnzeigen && app_.rured()) gtk_widget_grab_focus(GTK_WIDGET(app_.rured()));
+    app_.schale().ruredZeigen(alsBool(daten, "rured").value_or(false));
     return std::nullopt;
 }
 
 bool Befehle::fensterBefehl(const std::string& befehl) {
-    if (befehl == "fenster.ziehen") {
-        if (!app_.vollbild) app_.ziehen();
-    } else if (befehl == "fenster.max" || befehl == "fenster.vollbild") {
-        app_.vollbildSetzen(!app_.vollbild);
-    } else if (befehl == "fenster.normal") {
-        if (app_.vollbild) app_.vollbildSetzen(false);
-    } else if (befehl == "fenster.min") {
-        app_.miniaturisieren();
-    } else if (befehl == "fenster.zu") {
-        app_.fensterSchliessen();
-    } else {
-        return false;
-    }
-    return true;
+    constexpr std::string_view vorsatz = "fenster.";
+    return befehl.starts_with(vorsatz) &&
+           app_.schale().fensterAktion(std::string_view(befehl).substr(vorsatz.size()));
 }
 
 std::optional<Json> Befehle::extern_(const Json& daten) {

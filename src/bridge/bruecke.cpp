@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "base/fehler.h"
 #include "base/gobj.h"
+#include "shell/schale.h"
 
 namespace kiv {
 
@@ -84,7 +85,7 @@ void Bruecke::ereignis(std::string_view name, const std::optional<Json>& daten) 
     // sign-in), and the tray menu shows the same state: it follows here, so
     // it is current whenever the user opens it.
     app_.statusMenueAktualisieren();
-    if (!app_.bereit) return;
+    if (!bereit_) return;
     skript(ereignisSkript(name, daten));
 }
 
@@ -114,16 +115,8 @@ void Bruecke::fensterNachricht(std::string_view weitergeleitet) {
     auto aktion = fensterAktion(*nachricht);
     if (!aktion) return;
 
-    if (*aktion == "min") {
-        app_.miniaturisieren();
-    } else if (*aktion == "max" || *aktion == "vollbild") {
-        app_.vollbildSetzen(!app_.vollbild);
-    } else if (*aktion == "normal") {
-        if (app_.vollbild) app_.vollbildSetzen(false);
-    } else if (*aktion == "zu") {
-        app_.fensterSchliessen();
-    } else if (*aktion == "ziehen") {
-        if (!app_.vollbild) app_.ziehen();
+    if (app_.schale().fensterAktion(*aktion)) {
+        return;
     } else if (*aktion == "einstellungen") {
         app_.fensterZeigen();
         ereignis("seite", Json("einstellungen"));

@@ -29,6 +29,7 @@ public:
     void antworten(const Json& antwort);
     // Dropped, not queued, until the interface has said "start"; the start
     // payload gives it what it missed.
+    void bereitSetzen() noexcept { bereit_ = true; }
     void ereignis(std::string_view name, const std::optional<Json>& daten = std::nullopt);
     // Sent only when it differs from the last one sent: a compositor
     // reports one change of the window in several steps (Wayland sends a
@@ -53,6 +54,7 @@ private:
     WebKitWebView* oberflaeche_ = nullptr;
     WebKitWebView* rured_ = nullptr;
     std::optional<Json> letzterZustand_;
+    bool bereit_ = false; // the local interface has said "start"
 };
 
 } // namespace kiv

@@ -34,7 +34,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredVerbinden(Json daten) {
     zugangPruefen(app_);
     ladungBeenden(app_);
     if (!r.aktiveSichern()) throw Fehler(app_.schluesselbundFehler());
-    ++app_.flowNummer;
+    r.ablaufVerwerfen();
     const std::string instanz = textOder(daten, "instanz");
 
     // Which cloud this is: the active one when it is to be replaced, else
@@ -79,7 +79,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
     auto& r = app_.rureds();
     zugangPruefen(app_);
     const std::string host = r.ruredHost();
-    ++app_.flowNummer;
+    r.ablaufVerwerfen();
     std::string id = textOder(daten, "id");
     if (id.empty()) id = r.aktiveId();
 
@@ -117,7 +117,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
         if (auto naechste = alsText(liste[0], "id")) {
             if (!host.empty()) co_await r.cookiesLoeschen(host);
             r.aktiveSetzen(*naechste);
-            app_.ruredGeladen = false;
+            r.ladungVergessen();
             r.ruredLaden();
             if (!entfernt) throw Fehler(app_.schluesselbundFehler());
             co_return r.volleListenAntwort();
@@ -128,7 +128,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredTrennen(Json daten) {
         webkit_web_view_load_html(ansicht, "", nullptr);
         gtk_widget_hide(GTK_WIDGET(ansicht));
     }
-    app_.ruredGeladen = false;
+    r.ladungVergessen();
     if (!host.empty()) co_await r.cookiesLoeschen(host);
     if (!entfernt) throw Fehler(app_.schluesselbundFehler());
     co_return r.listenAntwort();
@@ -162,7 +162,7 @@ Aufgabe<std::optional<Json>> Befehle::ruredUmbenennen(Json daten) {
 Aufgabe<std::optional<Json>> Befehle::ruredAbmelden() {
     auto& r = app_.rureds();
     zugangPruefen(app_);
-    ++app_.flowNummer;
+    r.ablaufVerwerfen();
     bool entfernt = app_.zugang().loeschen();
     if (auto id = r.aktiveId(); !id.empty()) {
         app_.zugaenge().setzen(id, std::nullopt);

@@ -181,11 +181,7 @@ void Navigation::fragenVerwerfen() {
 }
 
 void Navigation::fragenMelden() {
-    // The band with the question lies between the top bar and the cloud.
-    if (app_.frageOffen != !fragen_.leer()) {
-        app_.frageOffen = !fragen_.leer();
-        app_.anordnen();
-    }
+    app_.schale().frageSetzen(!fragen_.leer());
     app_.bruecke().ereignis("aussenFragen", aussenFragen());
 }
 
@@ -384,8 +380,7 @@ void Navigation::ladeStand(WebKitLoadEvent ereignis) {
     }
     if (ereignis != WEBKIT_LOAD_FINISHED || gescheitert_) return;
     nochmalVersuche_ = 0;
-    app_.ruredGeladen = true;
-    app_.letzterFehler.clear();
+    app_.rureds().ladungGelungen();
     app_.schale().zustandMelden();
 
     const char* uri = webkit_web_view_get_uri(rured_);
@@ -474,8 +469,7 @@ void Navigation::prozessBeendet(WebKitWebView* ansicht, WebKitWebProcessTerminat
 }
 
 void Navigation::fehlerMelden(const std::string& text, int code) {
-    app_.letzterFehler = text;
-    app_.ruredGeladen = false;
+    app_.rureds().ladungGescheitert(text);
     app_.bruecke().ereignis("ruredFehler", Json{{"text", text}, {"code", code}});
 }
 

@@ -121,9 +121,10 @@ void Rureds::ruredLaden() {
     // What the page of the cloud shown so far asked is not asked any more,
     // even if no other page comes in its place.
     if (auto* navigation = app_.navigation()) navigation->fragenVerwerfen();
-    app_.letzterFehler.clear();
-    app_.ruredGeladen = false;
-    const auto nummer = ++app_.flowNummer;
+    letzterFehler_.clear();
+    geladen_ = false;
+    ablaufVerwerfen();
+    const auto nummer = ablaufNummer_;
     // Until the keyring has been read nobody can tell whether this cloud is
     // signed in; a login flow now would ask for a second app password.
     if (!app_.zugangLesbar()) return;
@@ -142,9 +143,9 @@ void Rureds::ruredWechseln(const std::string& id) {
     // once the other cloud is active.
     if (app_.rured()) webkit_web_view_stop_loading(app_.rured());
     aktiveSichern();
-    ++app_.flowNummer;
+    ablaufVerwerfen();
     aktiveSetzen(id);
-    app_.ruredGeladen = false;
+    geladen_ = false;
     Json daten = listenAntwort();
     daten["einstellungen"] = einstellungenFuerOberflaeche(app_.einstellungen().werte());
     daten["angemeldet"] = app_.zugang().text("benutzer");
@@ -208,10 +209,10 @@ Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
     } catch (const std::exception&) {
     }
     if (!antwort) {
-        if (app_.flowNummer == nummer) maskeLaden();
+        if (ablaufNummer_ == nummer) maskeLaden();
         co_return;
     }
-    if (app_.flowNummer != nummer) co_return;
+    if (ablaufNummer_ != nummer) co_return;
     auto flow = flowLesen(antwort->status, antwort->koerper);
     // The poll token is all it takes to collect the app password: a flow
     // opened over https must not send it over plain http.
@@ -227,7 +228,7 @@ Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
     std::optional<FlowZugang> zugang;
     for (int versuch = 0; versuch < optionen_.hoechstensAbfragen && !zugang; ++versuch) {
         co_await schlafen(optionen_.pause);
-        if (app_.flowNummer != nummer) co_return;
+        if (ablaufNummer_ != nummer) co_return;
         try {
             auto poll = co_await app_.netz().anfrage(flow->endpunkt, "POST", std::nullopt,
                                                      kopfzeile("token", flow->token), {}, 10.0);
@@ -237,7 +238,7 @@ Aufgabe<void> Rureds::loginAblauf(std::int64_t nummer) {
     }
     // An answer that arrives after the user switched or removed the cloud
     // belongs to a cloud that is no longer active: it is not stored.
-    if (!zugang || app_.flowNummer != nummer) co_return;
+    if (!zugang || ablaufNummer_ != nummer) co_return;
 
     app_.zugang().ersetzen(
         zugangEintrag(einstellungen.text(schluessel::instanz), adresse(), *zugang));

@@ -48,17 +48,40 @@ public:
     void ruredLaden();
     void ruredWechseln(const std::string& id);
 
-    // The sign-in.
-    Aufgabe<void> loginAblauf(std::int64_t nummer);
-    void maskeLaden();
-    Aufgabe<void> einmalAnmelden();
+    // The cloud view's load state: whether the page it shows has loaded,
+    // and the text of the last load that failed ("" since a success or a
+    // new start).
+    bool geladen() const noexcept { return geladen_; }
+    const std::string& letzterFehler() const noexcept { return letzterFehler_; }
+    void ladungVergessen() noexcept { geladen_ = false; }
+    void ladungGelungen() {
+        geladen_ = true;
+        letzterFehler_.clear();
+    }
+    void ladungGescheitert(std::string text) {
+        geladen_ = false;
+        letzterFehler_ = std::move(text);
+    }
+
+    // The sign-in. A login flow that is still running stops counting once
+    // the cloud it was for is left, removed or signed out of: its answer
+    // is then never stored.
+    void ablaufVerwerfen() { ++ablaufNummer_; }
     Aufgabe<void> cookiesLoeschen(std::string host);
 
 private:
+    Aufgabe<void> loginAblauf(std::int64_t nummer);
+    void maskeLaden();
+    Aufgabe<void> einmalAnmelden();
     void laden(const std::string& url);
 
     App& app_;
     Optionen optionen_;
+    // The number of the login flow that counts; every flow compares its own
+    // with it after each wait.
+    std::int64_t ablaufNummer_ = 0;
+    bool geladen_ = false;
+    std::string letzterFehler_;
     Aufgabengruppe ablaeufe_; // running login flows
 };
 

@@ -34,7 +34,7 @@ void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKit
     b.fokusWeg = [this] {
         // A menu of the interface takes the focus for a moment; the bar
         // must stay while it is open.
-        if (!app_.dropdownOffen) leisteSetzen(false);
+        if (!dropdownOffen_) leisteSetzen(false);
     };
     // Wayland tells no one that a window left the taskbar; being used
     // tells it as well.
@@ -51,16 +51,52 @@ void Schale::bauen(GtkApplication* anwendung, WebKitWebView* oberflaeche, WebKit
     Rechteck start = fenster_->sichtbar().value_or(Rechteck{0, 0, 1400, 880});
     fenster_->rahmenSetzen(start);
     normalRahmen_ = start;
-    app_.vollbild = true;
-}
-
-bool Schale::vollbild() const {
-    return app_.vollbild;
+    vollbild_ = true;
 }
 
 Fensterlage Schale::lage() const {
-    return {app_.vollbild, app_.ruredAnzeigen, leiste_.offen(), app_.dropdownOffen,
-            app_.frageOffen};
+    return {vollbild_, ruredAnzeigen_, leiste_.offen(), dropdownOffen_, frageOffen_};
+}
+
+bool Schale::fensterAktion(std::string_view aktion) {
+    if (aktion == "min")
+        minimieren();
+    else if (aktion == "max" || aktion == "vollbild")
+        vollbildUmschalten();
+    else if (aktion == "normal") {
+        if (vollbild_) vollbildSetzen(false);
+    } else if (aktion == "zu")
+        schliessen();
+    else if (aktion == "ziehen") {
+        if (!vollbild_) ziehen();
+    } else
+        return false;
+    return true;
+}
+
+void Schale::ruredZeigen(bool an) {
+    ruredAnzeigen_ = an;
+    WebKitWebView* rured = app_.rured();
+    if (rured) gtk_widget_set_visible(GTK_WIDGET(rured), an);
+    if (!an) leiste_.schliessenOhneMeldung();
+    anordnen();
+    if (an && rured) gtk_widget_grab_focus(GTK_WIDGET(rured));
+}
+
+void Schale::dropdownSetzen(bool offen) {
+    dropdownOffen_ = offen;
+    anordnen();
+    // The open menu takes the keys; once it closes they go back to the
+    // cloud.
+    auto* ziel = offen ? app_.oberflaeche() : app_.rured();
+    if (ziel) gtk_widget_grab_focus(GTK_WIDGET(ziel));
+}
+
+void Schale::frageSetzen(bool offen) {
+    // The band with the question lies between the top bar and the cloud.
+    if (frageOffen_ == offen) return;
+    frageOffen_ = offen;
+    anordnen();
 }
 
 void Schale::anordnen() {
@@ -79,7 +115,7 @@ void Schale::vollbildAnwenden() {
 void Schale::vollbildSetzen(bool an) {
     if (!fenster_) return;
     if (an && !vollbild()) normalRahmen_ = fenster_->rahmen();
-    app_.vollbild = an;
+    vollbild_ = an;
     leiste_.schliessenOhneMeldung();
     vollbildAnwenden();
     if (!an) {

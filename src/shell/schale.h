@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kiv {
 
@@ -36,6 +37,21 @@ public:
     void vollbildAnwenden();
     void vollbildSetzen(bool an);
     void vollbildUmschalten() { vollbildSetzen(!vollbild()); }
+    // The window buttons of the top bar and the cloud page's window
+    // messages: "min", "max" or "vollbild" (switch), "normal", "zu",
+    // "ziehen". False for any other.
+    bool fensterAktion(std::string_view aktion);
+
+    // What the window shows: full-window mode, the cloud view instead of a
+    // page of the interface, an open menu of the interface lying over the
+    // cloud view, the band with a question about opening an address.
+    bool vollbild() const noexcept { return vollbild_; }
+    bool ruredAnzeigen() const noexcept { return ruredAnzeigen_; }
+    bool dropdownOffen() const noexcept { return dropdownOffen_; }
+    bool frageOffen() const noexcept { return frageOffen_; }
+    void ruredZeigen(bool an);
+    void dropdownSetzen(bool offen);
+    void frageSetzen(bool offen);
     // The window state, as a script to the cloud page.
     void zustandMelden();
     void ziehen();
@@ -65,7 +81,6 @@ public:
     Fensterlage lage() const;
 
 private:
-    bool vollbild() const;
     void ausfuehren(const Schritte& schritte);
     // A timer of the top bar fired; the pointer is read now.
     void uhrAbgelaufen(bool zeigen);
@@ -76,6 +91,10 @@ private:
 
     App& app_;
     std::unique_ptr<KivFenster> fenster_;
+    bool vollbild_ = true;
+    bool ruredAnzeigen_ = false;
+    bool dropdownOffen_ = false;
+    bool frageOffen_ = false;
     std::optional<Rechteck> normalRahmen_;
     // The frame to take once the window system has ended full screen: a
     // Wayland compositor ends it after our request and then gives the

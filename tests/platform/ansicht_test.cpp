@@ -271,7 +271,7 @@ TEST_F(Ansicht, OhneKlickFragtErstUndOeffnetNurAufJa) {
         webkit_web_view_load_uri(app->rured(), web.url(f.pfad).c_str());
         const auto id = frageNach(f.adresse);
         ASSERT_TRUE(id) << ereignisse();
-        EXPECT_TRUE(app->frageOffen);
+        EXPECT_TRUE(app->schale().frageOffen());
         nachlaufen();
         EXPECT_EQ(aufrufe(), std::vector<std::string>{}) << "launched without the user's yes";
         EXPECT_EQ(ruredUri(), web.url(f.pfad)) << "the page was left";
@@ -282,7 +282,7 @@ TEST_F(Ansicht, OhneKlickFragtErstUndOeffnetNurAufJa) {
                            {{"id", *id}, {"adresse", "https://example.org/untergeschoben"}})["ok"]
                         .get<bool>());
         EXPECT_TRUE(warteBis([&] { return fragen().empty(); }));
-        EXPECT_FALSE(app->frageOffen);
+        EXPECT_FALSE(app->schale().frageOffen());
         if (f.oeffnen) {
             EXPECT_TRUE(warteBis([&] { return aufgerufen(f.adresse); }));
         }
@@ -320,12 +320,12 @@ TEST_F(Ansicht, FragenBleibenWenigeUndGehenMitIhrerSeite) {
         << fragen();
     ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/leer")));
     EXPECT_TRUE(warteBis([&] { return fragen().empty(); }));
-    EXPECT_FALSE(app->frageOffen);
+    EXPECT_FALSE(app->schale().frageOffen());
     ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/fenster")));
     ASSERT_TRUE(frageNach("https://example.org/oben"));
     app->ruredLaden();
     EXPECT_EQ(fragen(), Json::array());
-    EXPECT_FALSE(app->frageOffen);
+    EXPECT_FALSE(app->schale().frageOffen());
 
     // The cloud's own address still loads in the view, asked for or not.
     ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/selbst")));
@@ -460,7 +460,7 @@ TEST_F(KurzeLadegrenze, HaengendeSeiteScheitertMitZeitueberschreitung) {
     const std::string text = netzFehlerText(urlFehler::zeitUeberschritten, app->englisch());
     EXPECT_EQ(ereignisseNamens("ruredFehler"),
               std::vector<Json>{Json({{"text", text}, {"code", -1001}})});
-    EXPECT_EQ(app->letzterFehler, text);
+    EXPECT_EQ(app->rureds().letzterFehler(), text);
     Json start = befehl("start")["d"];
     EXPECT_EQ(start["fehler"], text);
 
@@ -470,13 +470,13 @@ TEST_F(KurzeLadegrenze, HaengendeSeiteScheitertMitZeitueberschreitung) {
     nachlaufen();
     EXPECT_EQ(ereignisseNamens("ruredFehler").size(), 1u);
     EXPECT_TRUE(ereignisseNamens("ruredGeladen").empty());
-    EXPECT_FALSE(app->ruredGeladen);
+    EXPECT_FALSE(app->rureds().geladen());
 
     // A page that answers in time is not cut off later.
     ASSERT_TRUE(ladenUndWarten(app->rured(), server.basis() + "/"));
     warteBis([] { return false; }, 2500ms);
     EXPECT_EQ(ereignisseNamens("ruredFehler").size(), 1u);
-    EXPECT_EQ(app->letzterFehler, "");
+    EXPECT_EQ(app->rureds().letzterFehler(), "");
 }
 
 TEST_F(Ansicht, AbgeloesteLadungMeldetKeinenFehler) {
@@ -504,8 +504,8 @@ TEST_F(Ansicht, AbgeloesteLadungMeldetKeinenFehler) {
     EXPECT_TRUE(ereignisseNamens("ruredFehler").empty()) << ereignisse();
     EXPECT_EQ(ereignisseNamens("ruredGeladen").back(),
               Json({{"titel", "Da"}, {"url", server.basis() + "/zwei"}}));
-    EXPECT_TRUE(app->ruredGeladen);
-    EXPECT_EQ(app->letzterFehler, "");
+    EXPECT_TRUE(app->rureds().geladen());
+    EXPECT_EQ(app->rureds().letzterFehler(), "");
 }
 
 TEST_F(Ansicht, GescheiterteLadungMeldetSichOhneFehlerseite) {
@@ -517,15 +517,15 @@ TEST_F(Ansicht, GescheiterteLadungMeldetSichOhneFehlerseite) {
     }
     const std::string adresse = "http://127.0.0.1:" + std::to_string(port);
     cloudSetzen(adresse);
-    app->ruredGeladen = true;
+    app->rureds().ladungGelungen();
     webkit_web_view_load_uri(app->rured(), (adresse + "/").c_str());
     ASSERT_TRUE(warteBis([&] { return !ereignisseNamens("ruredFehler").empty(); }));
     nachlaufen();
     EXPECT_EQ(ereignisseNamens("ruredFehler"),
               std::vector<Json>{
                   Json({{"text", "Keine Verbindung zum Server möglich."}, {"code", -1004}})});
-    EXPECT_EQ(app->letzterFehler, "Keine Verbindung zum Server möglich.");
-    EXPECT_FALSE(app->ruredGeladen);
+    EXPECT_EQ(app->rureds().letzterFehler(), "Keine Verbindung zum Server möglich.");
+    EXPECT_FALSE(app->rureds().geladen());
     EXPECT_TRUE(ereignisseNamens("ruredGeladen").empty())
         << "WebKit's error page counted as a page";
     EXPECT_EQ(befehl("start")["d"]["fehler"], "Keine Verbindung zum Server möglich.");
@@ -627,13 +627,13 @@ TEST_F(Ansicht, AbstuerzendeSeiteWirdHoechstensDreimalNeuGeladen) {
         EXPECT_EQ(fehler[0]["code"], 2);
         const std::string text = fehler[0].value("text", "");
         EXPECT_NE(text.find(app->englisch() ? "crashed" : "abgestürzt"), std::string::npos) << text;
-        EXPECT_EQ(app->letzterFehler, text);
-        EXPECT_FALSE(app->ruredGeladen);
+        EXPECT_EQ(app->rureds().letzterFehler(), text);
+        EXPECT_FALSE(app->rureds().geladen());
     }
 
     // The user's reload brings the page back.
     befehl("rured.neuLaden");
-    EXPECT_TRUE(warteBis([&] { return geladen() == 5 && app->ruredGeladen; }));
+    EXPECT_TRUE(warteBis([&] { return geladen() == 5 && app->rureds().geladen(); }));
 }
 
 // --- Certificates ---------------------------------------------------------------
@@ -677,8 +677,8 @@ TEST_F(Ansicht, SelbstsigniertNurMitDemPinFuerGenauDiesenEndpunkt) {
     EXPECT_TRUE(versuchen());
     EXPECT_EQ(ruredUri(), standin.basis() + "/");
     EXPECT_EQ(cloud("document.getElementById('zustand') !== null"), Json(true));
-    EXPECT_TRUE(app->ruredGeladen);
-    EXPECT_EQ(app->letzterFehler, "");
+    EXPECT_TRUE(app->rureds().geladen());
+    EXPECT_EQ(app->rureds().letzterFehler(), "");
 }
 
 // WebKit lets a certificate in per host once one pin accepted it; the pin
@@ -713,8 +713,8 @@ TEST_F(Ansicht, PinGiltNurFuerSeinenPortUndMeldetWechsel) {
     // The same certificate on the other port: WebKit would show it.
     EXPECT_FALSE(laden(anderer));
     EXPECT_EQ(ereignisseNamens("ruredFehler").back()["code"], -1202);
-    EXPECT_FALSE(app->ruredGeladen);
-    EXPECT_FALSE(app->letzterFehler.empty());
+    EXPECT_FALSE(app->rureds().geladen());
+    EXPECT_FALSE(app->rureds().letzterFehler().empty());
     EXPECT_TRUE(warteBis([&] { return ruredUri() == "about:blank"; })) << ruredUri();
     EXPECT_NE(cloud("document.getElementById('zustand') === null"), Json(false))
         << "nothing of the rejected page stays";

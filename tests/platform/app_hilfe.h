@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "shell/schale.h"
 #include "hilfen.h"
 
 #include <functional>

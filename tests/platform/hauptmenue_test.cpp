@@ -163,9 +163,9 @@ TEST_F(Hauptmenue, AktionenErreichenDieAnsichten) {
     EXPECT_TRUE(warteBis([&] { return cloud("typeof window.marke") == Json("undefined"); }))
         << "the cloud page was not reloaded";
 
-    ASSERT_TRUE(app->vollbild);
+    ASSERT_TRUE(app->schale().vollbild());
     aktion("vollbild");
-    EXPECT_FALSE(app->vollbild);
+    EXPECT_FALSE(app->schale().vollbild());
 
     aktion("einstellungen");
     EXPECT_TRUE(warteAuf("!document.getElementById('seite-einstellungen').hidden"))

@@ -95,7 +95,7 @@ protected:
     // view has come to rest, so that a late load does not answer for a test.
     void ruhig() {
         auto fertig = [&] {
-            return app->ruredGeladen && !webkit_web_view_is_loading(app->rured());
+            return app->rureds().geladen() && !webkit_web_view_is_loading(app->rured());
         };
         ASSERT_TRUE(warteBis(fertig));
         warteBis([] { return false; }, 500ms);
@@ -160,14 +160,14 @@ TEST_F(Oberflaeche, ErsterStartBisZurAngemeldetenCloud) {
     // The login page shows in the cloud view, and the top bar asks to sign in.
     ASSERT_TRUE(warteAuf("!document.getElementById('anmelde-hinweis').hidden"));
     EXPECT_EQ(textVon("#anmelde-hinweis"), "Bitte anmelden und Zugriff erlauben.");
-    EXPECT_TRUE(app->ruredAnzeigen);
+    EXPECT_TRUE(app->schale().ruredAnzeigen());
     EXPECT_EQ(textVon("#cloud-name"), "Teststand");
     foto("anmeldung-wartet");
 
     cloud.gewaehren();
     ASSERT_TRUE(warteAuf("document.getElementById('anmelde-hinweis').hidden"));
     EXPECT_THAT(textVon("#toasts"), HasSubstr("Angemeldet als tester"));
-    ASSERT_TRUE(warteBis([&] { return app->ruredGeladen; }));
+    ASSERT_TRUE(warteBis([&] { return app->rureds().geladen(); }));
     EXPECT_EQ(ruredUri().rfind(cloud.basis(), 0), 0u) << ruredUri();
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(app->rured())));
     foto("cloud-angemeldet");
@@ -266,7 +266,7 @@ TEST_F(Oberflaeche, ServertexteBleibenText) {
     pruefen(cloud.basis());
     EXPECT_EQ(textVon("#seite-rured .cloud-titel"), name);
     ASSERT_TRUE(klicken("#seite-rured .verbinden-knopf"));
-    ASSERT_TRUE(warteBis([&] { return app->ruredGeladen; }));
+    ASSERT_TRUE(warteBis([&] { return app->rureds().geladen(); }));
     ASSERT_TRUE(warteAuf("document.getElementById('cloud-name').textContent.includes('Wolke')"));
     EXPECT_EQ(textVon("#cloud-name"), name);
     angemeldetUndRuhig();
@@ -309,17 +309,17 @@ TEST_F(Oberflaeche, LadefehlerMitErneutVersuchen) {
 
     ereignis("ruredFehler", {{"text", "Der Server antwortet nicht."}, {"code", -1004}});
     ASSERT_TRUE(warteAuf("!document.body.classList.contains('ansicht')"));
-    EXPECT_FALSE(app->ruredAnzeigen);
+    EXPECT_FALSE(app->schale().ruredAnzeigen());
     EXPECT_EQ(textVon("#rured-fehler-text"), "Der Server antwortet nicht.");
     EXPECT_THAT(textVon("#seite-rured"), HasSubstr("-1004"));
     EXPECT_THAT(barrierefreiheit(), IsEmpty());
     foto("cloud-fehler-de");
 
-    app->ruredGeladen = false;
+    app->rureds().ladungVergessen();
     ASSERT_TRUE(klicken("#rured-nochmal"));
-    ASSERT_TRUE(warteBis([&] { return app->ruredGeladen; }));
+    ASSERT_TRUE(warteBis([&] { return app->rureds().geladen(); }));
     ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
-    EXPECT_TRUE(app->ruredAnzeigen);
+    EXPECT_TRUE(app->schale().ruredAnzeigen());
 }
 
 // Switching to English redraws every text at once, without a reload; and
@@ -446,16 +446,16 @@ TEST_F(Oberflaeche, CloudsVerwalten) {
     pruefen(zwei.basis(), "hinzufuegen");
     ASSERT_TRUE(klicken("#seite-hinzufuegen .verbinden-knopf"));
     ASSERT_TRUE(seiteSichtbar("rured"));
-    ASSERT_TRUE(
-        warteBis([&] { return app->ruredGeladen && ruredUri().rfind(zwei.basis(), 0) == 0; }));
+    ASSERT_TRUE(warteBis(
+        [&] { return app->rureds().geladen() && ruredUri().rfind(zwei.basis(), 0) == 0; }));
     angemeldetUndRuhig();
 
     ASSERT_TRUE(klicken("#cloud-knopf"));
     EXPECT_EQ(js("document.querySelectorAll('#cloud-menue [role=menuitemradio]').length"), Json(2));
-    EXPECT_TRUE(app->dropdownOffen) << "the menu must lie over the cloud view";
+    EXPECT_TRUE(app->schale().dropdownOffen()) << "the menu must lie over the cloud view";
     ASSERT_TRUE(taste("Escape"));
     ASSERT_TRUE(warteAuf("document.getElementById('cloud-menue').hidden"));
-    EXPECT_FALSE(app->dropdownOffen);
+    EXPECT_FALSE(app->schale().dropdownOffen());
 
     ASSERT_TRUE(klicken("#cloud-knopf"));
     ASSERT_TRUE(klicken("#cloud-menue [role='menuitem']"));
@@ -549,7 +549,7 @@ TEST_F(Oberflaeche, JedeSeitePerTastatur) {
     ASSERT_TRUE(tabBis("Cloud"));
     ASSERT_TRUE(taste("Return"));
     ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
-    EXPECT_TRUE(app->ruredAnzeigen);
+    EXPECT_TRUE(app->schale().ruredAnzeigen());
 }
 
 // Backups fetched from the settings page: the status row follows the real
@@ -604,11 +604,11 @@ TEST_F(Oberflaeche, SeiteUndInfobereichVonAussen) {
 // and closing on a desktop where no tray holds our item: the first time,
 // the user learns how to bring the window back.
 TEST_F(Oberflaeche, FensterknoepfeUndSchliessenOhneInfobereich) {
-    ASSERT_FALSE(app->vollbild);
+    ASSERT_FALSE(app->schale().vollbild());
     EXPECT_EQ(js("document.getElementById('knopf-modus').getAttribute('aria-label')"),
               Json("Vollbild"));
     ASSERT_TRUE(klicken("#knopf-modus"));
-    ASSERT_TRUE(warteBis([&] { return app->vollbild; }));
+    ASSERT_TRUE(warteBis([&] { return app->schale().vollbild(); }));
     ASSERT_TRUE(warteAuf("document.getElementById('knopf-modus').getAttribute('aria-label') === "
                          "'Vollbild verlassen'"));
     // Back in a normal window of a known size (the full window is still
@@ -811,7 +811,7 @@ TEST_F(OberflaecheFrage, KlickInDerCloudOeffnetSofort) {
         ASSERT_TRUE(klickenInCloud(f.selektor));
         EXPECT_TRUE(warteBis([&] { return aufgerufen(f.adresse); })) << aufrufe().size();
         EXPECT_FALSE(bandSichtbar());
-        EXPECT_FALSE(app->frageOffen);
+        EXPECT_FALSE(app->schale().frageOffen());
     }
     nachlaufen();
     EXPECT_EQ(aufrufe().size(), faelle.size());

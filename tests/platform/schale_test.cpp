@@ -271,7 +271,7 @@ TEST_F(Schale, StartetImVollbildUndKehrtZumGemerktenRahmenZurueck) {
     if (unterX11()) {
         EXPECT_TRUE(gleicherRahmen(eigen));
     }
-    EXPECT_FALSE(app->vollbild);
+    EXPECT_FALSE(app->schale().vollbild());
 }
 
 // One change of the window, one report to the interface, however many
@@ -450,7 +450,7 @@ TEST_F(Tray, MenueZeigtDieCloudsUndWechselt) {
 
     // The address cannot be reached, so the cloud view's load fails and
     // the status line says so.
-    ASSERT_TRUE(warteBis([&] { return !app->letzterFehler.empty(); }));
+    ASSERT_TRUE(warteBis([&] { return !app->rureds().letzterFehler().empty(); }));
     auto menue = tablett.menue();
     std::vector<std::string> texte;
     for (const auto& e : menue)
