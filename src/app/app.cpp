@@ -77,7 +77,7 @@ void App::startBeendet() {
         [this] { schluesselbundGeaendert(); });
     // 1. Must come first: nothing may read the cloud list before an old
     //    single-cloud setup has been turned into one.
-    cloudsUebernehmen();
+    rureds_->cloudsUebernehmen();
     // 2. The main menu.
     menueBauen();
 
@@ -102,10 +102,10 @@ void App::startBeendet() {
     else
         schale_->fensterZeigen();
     // 11. Full-window mode and the layout of the two views.
-    vollbildAnwenden();
-    anordnen();
+    schale_->vollbildAnwenden();
+    schale_->anordnen();
     // 12. The active cloud, or its sign-in.
-    if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
+    if (!einstellungen().text(schluessel::adresse).empty()) rureds_->ruredLaden();
     // 13. Clicks on our notifications come back to us.
     mitteilungenEmpfangen();
     // 14. The background timers, last: they need both views and step 13.
@@ -151,7 +151,7 @@ void App::schluesselbundGeaendert() {
     // The documents now hold what the keyring kept: the cloud signs in as
     // at a start with a reachable keyring.
     bruecke_->ereignis("clouds", rureds_->volleListenAntwort());
-    if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
+    if (!einstellungen().text(schluessel::adresse).empty()) rureds_->ruredLaden();
     statusMenueAktualisieren();
     hintergrundStarten();
 }
@@ -232,20 +232,12 @@ bool App::englisch() {
     return englischFuer(alsText(einstellungen().werte(), schluessel::sprache), systemSprache());
 }
 
-std::string App::ruredHost() {
-    return rureds_->ruredHost();
-}
-
 Aufgabe<std::optional<Json>> App::aufruf(std::string befehl, Json daten) {
     return befehle_->aufruf(std::move(befehl), std::move(daten));
 }
 
 void App::fensterZustandOberflaeche() {
     bruecke_->fensterZustand(fensterZustand(schale_->lage()));
-}
-
-void App::miniaturisieren() {
-    schale_->minimieren();
 }
 
 void App::fensterZeigen() {
@@ -256,36 +248,8 @@ void App::beenden() {
     if (anwendung_) g_application_quit(G_APPLICATION(anwendung_));
 }
 
-void App::fensterSchliessen() {
-    schale_->schliessen();
-}
-
-void App::vollbildSetzen(bool an) {
-    schale_->vollbildSetzen(an);
-}
-
-void App::vollbildAnwenden() {
-    schale_->vollbildAnwenden();
-}
-
-void App::anordnen() {
-    schale_->anordnen();
-}
-
-void App::ziehen() {
-    schale_->ziehen();
-}
-
 void App::hintergrundFarbeSetzen(const std::string& farbe) {
     schale_->farbeSetzen(farbe);
-}
-
-void App::cloudsUebernehmen() {
-    rureds_->cloudsUebernehmen();
-}
-
-void App::ruredLaden() {
-    rureds_->ruredLaden();
 }
 
 void App::menueBauen() {
@@ -321,7 +285,7 @@ void App::statusMenueAktualisieren() {
     Statuslage lage;
     lage.englisch = englisch();
     lage.adresse = einstellungen().text(schluessel::adresse);
-    lage.host = ruredHost();
+    lage.host = rureds_->ruredHost();
     lage.letzterFehler = rureds_->letzterFehler();
     lage.clouds = rureds_->cloudsOeffentlich();
     lage.aktiveId = rureds_->aktiveId();
@@ -368,7 +332,7 @@ void App::menueAktion(const std::string& aktion, const std::string& id) {
     else if (aktion == "beenden")
         beenden();
     else if (aktion == "ausblenden" || aktion == "minimieren")
-        miniaturisieren();
+        schale_->minimieren();
     else if (aktion == "vollbild")
         schale_->vollbildUmschalten();
     else if (aktion == "neuLaden")
@@ -408,11 +372,11 @@ void App::neuLaden() {
     if (!rured_) return;
     if (!gtk_widget_get_visible(GTK_WIDGET(rured_)) && !rureds_->geladen()) {
         // Nothing to reload before a cloud is set up.
-        if (!einstellungen().text(schluessel::adresse).empty()) ruredLaden();
+        if (!einstellungen().text(schluessel::adresse).empty()) rureds_->ruredLaden();
         return;
     }
     if (!webkit_web_view_get_uri(rured_)) {
-        ruredLaden();
+        rureds_->ruredLaden();
         return;
     }
     webkit_web_view_reload(rured_);

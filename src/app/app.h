@@ -90,9 +90,6 @@ public:
     // The system's first language as a tag ("de-AT"), "" when there is none.
     std::string systemSprache() const;
 
-    // The host of the active cloud's address; "" when there is none.
-    std::string ruredHost();
-
     KivFenster* fenster() const noexcept;
     Schale& schale() { return *schale_; }
     WebKitWebView* oberflaeche() const noexcept { return oberflaeche_; }
@@ -104,11 +101,8 @@ public:
     // Carries out a command of the local interface.
     Aufgabe<std::optional<Json>> aufruf(std::string befehl, Json daten);
 
-    // Window actions of the top bar and of the cloud page's window messages.
-    void miniaturisieren();
-    void vollbildSetzen(bool an);
-    void ziehen();
-    void fensterSchliessen();
+    // The window for a second launch, a menu or a notification click; its
+    // own actions are Schale's.
     void fensterZeigen();
     void fensterZustandOberflaeche();
     void beenden();
@@ -117,8 +111,6 @@ public:
     void hintergrundFarbeSetzen(const std::string& farbe);
     void menueleisteAktualisieren();
     void menueBauen();
-    void vollbildAnwenden();
-    void anordnen();
     // The tray menu follows what it shows: the active cloud, its state and
     // the list of clouds.
     void statusMenueAktualisieren();
@@ -138,10 +130,6 @@ public:
     void zurueck();
     void vor();
     void zoomen(double faktor); // 0: the original size
-
-    // Cloud list and sign-in.
-    void cloudsUebernehmen();
-    void ruredLaden();
 
     // This launch is a start at login.
     const bool alsAnmeldeobjekt = false;

@@ -184,7 +184,7 @@ std::optional<Json> Befehle::ruredNeuLaden() {
         app_.rureds().geladen())
         webkit_web_view_reload(rured);
     else
-        app_.ruredLaden();
+        app_.rureds().ruredLaden();
     return std::nullopt;
 }
 

@@ -109,7 +109,7 @@ void Bruecke::fensterNachricht(std::string_view weitergeleitet) {
     if (!huelle) return;
     auto host = alsText(*huelle, "host");
     auto text = alsText(*huelle, "nachricht");
-    if (!host || !text || !fensterAbsenderZulaessig(*host, app_.ruredHost())) return;
+    if (!host || !text || !fensterAbsenderZulaessig(*host, app_.rureds().ruredHost())) return;
     auto nachricht = jsonObjekt(*text);
     if (!nachricht) return;
     auto aktion = fensterAktion(*nachricht);

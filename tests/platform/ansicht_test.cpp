@@ -323,7 +323,7 @@ TEST_F(Ansicht, FragenBleibenWenigeUndGehenMitIhrerSeite) {
     EXPECT_FALSE(app->schale().frageOffen());
     ASSERT_TRUE(ladenUndWarten(app->rured(), web.url("/fenster")));
     ASSERT_TRUE(frageNach("https://example.org/oben"));
-    app->ruredLaden();
+    app->rureds().ruredLaden();
     EXPECT_EQ(fragen(), Json::array());
     EXPECT_FALSE(app->schale().frageOffen());
 
@@ -863,7 +863,7 @@ TEST_F(Ansicht, EinrichtungDerCloudAnsicht) {
         return cloud("getComputedStyle(document.querySelector('.fensterknoepfe')).display");
     };
     EXPECT_TRUE(warteBis([&] { return knopfZu() == Json("block"); }));
-    app->vollbildSetzen(false);
+    app->schale().vollbildSetzen(false);
     EXPECT_TRUE(warteBis([&] { return knopfZu() == Json("none"); }));
     ASSERT_TRUE(
         warteBis([&] { return cloud("frames[0].document.readyState") == Json("complete"); }));

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/app.h"
-#include "shell/schale.h"
 #include "hilfen.h"
+#include "shell/schale.h"
 
 #include <functional>
 #include <libsoup/soup.h>

@@ -1,5 +1,7 @@
 #include "oberflaeche_hilfe.h"
 
+#include "shell/schale.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -477,7 +479,7 @@ bool OberflaecheTest::tippen(const std::string& selektor, const std::string& tex
 // --- window and pictures ---
 
 bool OberflaecheTest::fenstergroesse(int breite, int hoehe) {
-    app->vollbildSetzen(false);
+    app->schale().vollbildSetzen(false);
     GtkWindow* f = fenster();
     gtk_window_move(f, 0, 0);
     gtk_window_resize(f, breite, hoehe);

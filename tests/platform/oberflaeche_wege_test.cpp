@@ -828,7 +828,7 @@ TEST_F(OberflaecheFrage, ImVollbildUndAufJederSeiteSichtbar) {
     ts::Teststand teststand(o);
     Webserver web([&](const std::string& pfad) { return cloudSeite(pfad, web.port); });
     cloudMit(teststand, web);
-    app->vollbildSetzen(true);
+    app->schale().vollbildSetzen(true);
     ASSERT_TRUE(warteAuf("document.body.classList.contains('kopfweg')"));
     EXPECT_TRUE(warteBis([&] { return ruredOben() == 0; }));
 
@@ -861,7 +861,7 @@ TEST_F(OberflaecheFrage, ImVollbildUndAufJederSeiteSichtbar) {
     ASSERT_TRUE(klicken(".reiter[data-seite='rured']"));
     ASSERT_TRUE(warteAuf("document.body.classList.contains('ansicht')"));
     EXPECT_TRUE(warteBis([&] { return ruredOben() == 38; }));
-    app->vollbildSetzen(true);
+    app->schale().vollbildSetzen(true);
     EXPECT_TRUE(warteBis([&] { return ruredOben() == 0; }));
     nachlaufen();
     EXPECT_EQ(aufrufe(), std::vector<std::string>{});

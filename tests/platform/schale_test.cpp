@@ -302,13 +302,13 @@ TEST_F(Schale, CloudSeiteErfaehrtDenModus) {
     EXPECT_EQ(cloud("nachrichten[0]"),
               Json::parse(R"({"kiv":"fenster-zustand","max":true,"vollbild":true})"));
 
-    app->vollbildSetzen(false);
+    app->schale().vollbildSetzen(false);
     ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(2); }));
     EXPECT_EQ(cloud("document.documentElement.classList.contains('kiv-normal')"), Json(true));
     EXPECT_EQ(cloud("nachrichten[1]"),
               Json::parse(R"({"kiv":"fenster-zustand","max":false,"vollbild":false})"));
 
-    app->vollbildSetzen(true);
+    app->schale().vollbildSetzen(true);
     ASSERT_TRUE(warteBis([&] { return cloud("nachrichten.length") == Json(3); }));
     EXPECT_EQ(cloud("document.documentElement.classList.contains('kiv-normal')"), Json(false));
     EXPECT_EQ(cloud("nachrichten[2]"),
