@@ -214,6 +214,7 @@ std::optional<Json> WebAnsichtTest::skript(WebKitWebView* ansicht, const std::st
     struct Stand {
         bool fertig = false;
         std::optional<Json> wert;
+        std::string ausnahme;
     } stand;
     webkit_web_view_evaluate_javascript(
         ansicht, quelltext.c_str(), -1, welt, nullptr, nullptr,
@@ -232,12 +233,19 @@ std::optional<Json> WebAnsichtTest::skript(WebKitWebView* ansicht, const std::st
                 }
                 g_object_unref(wert);
             } else {
-                g_error_free(fehler);
+                s->ausnahme = fehler ? fehler->message : "no value";
+                if (fehler) g_error_free(fehler);
             }
             s->fertig = true;
         },
         &stand);
-    warteBis([&] { return stand.fertig; }, 30s);
+    // A script that throws answers nothing; the test then fails on the
+    // missing value, and this says why.
+    if (!warteBis([&] { return stand.fertig; }, 30s))
+        std::fprintf(stderr, "skript: no answer within 30 s to: %.200s\n", quelltext.c_str());
+    else if (!stand.ausnahme.empty())
+        std::fprintf(stderr, "skript: %s\n  in: %.200s\n", stand.ausnahme.c_str(),
+                     quelltext.c_str());
     return stand.wert;
 }
 

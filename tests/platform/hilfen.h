@@ -138,7 +138,8 @@ protected:
     void zeigen(WebKitWebView* ansicht);
     // Loads the URI and waits for the load to finish (true) or fail (false).
     bool ladenUndWarten(WebKitWebView* ansicht, const std::string& uri);
-    // Evaluates the script in the view and returns its value as JSON.
+    // Evaluates the script in the view and returns its value as JSON;
+    // nothing, with the exception written to stderr, when it throws.
     std::optional<Json> skript(WebKitWebView* ansicht, const std::string& quelltext,
                                const char* welt = nullptr);
 
