@@ -107,7 +107,7 @@ void App::startBeendet() {
     // 12. The active cloud, or its sign-in.
     if (!einstellungen().text(schluessel::adresse).empty()) rureds_->ruredLaden();
     // 13. Clicks on our notifications come back to us.
-    mitteilungenEmpfangen();
+    mitteilungenAbonnieren();
     // 14. The background timers, last: they need both views and step 13.
     //     Without credentials they would only report "not signed in"; they
     //     start once the keyring has been read.
@@ -405,7 +405,8 @@ bool App::bleibtImHintergrund() {
 
 // Clicks on our notifications are signals on the session bus; listening
 // starts with the first use of the notifications.
-void App::mitteilungenEmpfangen() {
+void App::mitteilungenAbonnieren() {
+    // Creating the notifications part subscribes to the clicks on ours.
     mitteilungen();
 }
 void App::hintergrundStarten() {

@@ -136,7 +136,7 @@ public:
 
 private:
     bool bleibtImHintergrund();
-    void mitteilungenEmpfangen();
+    void mitteilungenAbonnieren();
     void hintergrundStarten();
     void schluesselbundGeaendert();
 

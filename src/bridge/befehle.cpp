@@ -12,6 +12,7 @@
 #include "bridge/startdaten.h"
 #include "clouds/navigation.h"
 #include "net/vertrauen.h"
+#include "shell/aussen.h"
 #include "shell/kiv_fenster.h"
 #include "shell/mitteilungen.h"
 #include "shell/schale.h"
@@ -157,7 +158,7 @@ std::optional<Json> Befehle::backupZeigen() {
     std::error_code fehler;
     if (!ordner || !std::filesystem::is_directory(*ordner, fehler)) return std::nullopt;
     GEigen<char> uri(g_filename_to_uri(ordner->c_str(), nullptr, nullptr));
-    if (uri) Navigation::aussenOeffnen(uri.get());
+    if (uri) aussenOeffnen(uri.get());
     return std::nullopt;
 }
 
@@ -213,7 +214,7 @@ std::optional<Json> Befehle::extern_(const Json& daten) {
     GUri* geprueft = g_uri_parse(url->c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!geprueft) return std::nullopt;
     g_uri_unref(geprueft);
-    Navigation::aussenOeffnen(url->c_str());
+    aussenOeffnen(url->c_str());
     return std::nullopt;
 }
 
@@ -232,7 +233,7 @@ namespace {
 void ordnerImDateimanager(const char* uri) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) {
-        Navigation::aussenOeffnen(uri);
+        aussenOeffnen(uri);
         return;
     }
     const char* uris[] = {uri, nullptr};
@@ -248,7 +249,7 @@ void ordnerImDateimanager(const char* uri) {
             if (antwort)
                 g_variant_unref(antwort);
             else
-                Navigation::aussenOeffnen(uri.get());
+                aussenOeffnen(uri.get());
         },
         g_strdup(uri));
     g_object_unref(bus);

@@ -9,6 +9,7 @@
 #include "net/netz.h"
 #include "net/netzfehler.h"
 #include "shell/ansichten.h"
+#include "shell/aussen.h"
 #include "shell/kiv_fenster.h"
 #include "shell/schale.h"
 
@@ -145,12 +146,6 @@ Navigation::~Navigation() {
     g_cancellable_cancel(abbruch_);
     for (auto* ansicht : {oberflaeche_, rured_})
         if (ansicht) g_signal_handlers_disconnect_by_data(ansicht, this);
-}
-
-void Navigation::aussenOeffnen(const char* url) {
-    // Launching may take a moment (D-Bus activation, portals); the page
-    // does not wait for it, and a failure has nobody to tell.
-    g_app_info_launch_default_for_uri_async(url, nullptr, nullptr, nullptr, nullptr);
 }
 
 Json Navigation::aussenFragen() const {

@@ -35,9 +35,6 @@ public:
     // the views do.
     void verbinden(WebKitWebView* oberflaeche, WebKitWebView* rured);
 
-    // Hands a URL to the system's default application for its scheme.
-    static void aussenOeffnen(const char* url);
-
     // The questions of the cloud view that wait for the user, oldest first,
     // as the interface gets them: [{"id", "adresse"}].
     Json aussenFragen() const;
