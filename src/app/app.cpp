@@ -224,10 +224,6 @@ const fs::path& App::uiOrdner() {
     return uiOrdner_;
 }
 
-std::string App::systemSprache() const {
-    return kiv::systemSprache();
-}
-
 bool App::englisch() {
     return englischFuer(alsText(einstellungen().werte(), schluessel::sprache), systemSprache());
 }

@@ -87,9 +87,6 @@ public:
 
     // The user's language, read afresh on every use.
     bool englisch();
-    // The system's first language as a tag ("de-AT"), "" when there is none.
-    std::string systemSprache() const;
-
     KivFenster* fenster() const noexcept;
     Schale& schale() { return *schale_; }
     WebKitWebView* oberflaeche() const noexcept { return oberflaeche_; }

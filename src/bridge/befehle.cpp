@@ -4,6 +4,7 @@
 #include "app/einstellungen.h"
 #include "app/konstanten.h"
 #include "app/sprache.h"
+#include "app/systemsprache.h"
 #include "background/hintergrund.h"
 #include "background/meldungen_kern.h"
 #include "base/fehler.h"
@@ -81,7 +82,7 @@ Json Befehle::startDaten() {
     StartWerte w;
     w.einstellungen = app_.einstellungen().werte();
     w.version = std::string(programmVersion);
-    w.englischSystem = englischesSystem(app_.systemSprache());
+    w.englischSystem = englischesSystem(systemSprache());
     w.angemeldet = app_.zugang().text("benutzer");
     w.aktiv = app_.einstellungen().text(std::string(schluessel::aktiveRured));
     w.ordner = app_.datenOrdner().string();

@@ -72,9 +72,6 @@ public:
 
     bool leisteOffen() const noexcept { return leiste_.offen(); }
     void leisteSetzen(bool an);
-    // The cloud view went out of sight: the bar goes without a report of
-    // its own (the caller lays out).
-    void leisteSchliessenOhneMeldung() noexcept { leiste_.schliessenOhneMeldung(); }
     void mausBewegt(double yVonOben);
 
     // What the layout and the state report depend on.

@@ -198,6 +198,7 @@ TEST_F(Oberflaeche, DemoWegWieImReadme) {
     ASSERT_TRUE(warteBis([&] {
         return skript(app->rured(), "!!document.getElementById('erlauben')") == Json(true);
     }));
+    foto("demo-anmeldung");
     ASSERT_TRUE(klickenInCloud("#erlauben"));
     angemeldetUndRuhig();
     EXPECT_EQ(app->zugang().text("benutzer"), "tester");

@@ -226,28 +226,40 @@ TEST_F(Start, EigenesProfilIstEineEigeneInstanzMitEigenemOrdner) {
     programmBeenden(app);
 }
 
-TEST_F(Start, FensterZeigtDieOberflaeche) {
-    if (!unterX11()) GTEST_SKIP() << nurX11;
-    GSubprocess* app = starten();
-    // The interface shows its top bar (colour #20252d on the default window
-    // colour) only once the bridge has answered its "start"; an empty spot
-    // of the bar in that colour means the window is up, the interface has
-    // loaded and the bridge works.
+// The interface shows its top bar (colour #20252d on the default window
+// colour) only once the bridge has answered its "start"; an empty spot of
+// the bar in that colour means the window is up, the interface has loaded
+// and the bridge works. In full-window mode with the cloud shown the bar
+// comes only with the pointer at the top edge (`zeigerOben`). The screen
+// as last seen lands in the build folder under `foto`.
+bool kopfleisteZuSehen(const char* foto, bool zeigerOben) {
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    int schritt = 0;
     GdkPixbuf* bild = nullptr;
-    bool sichtbar = warteBis(
+    const bool sichtbar = warteBis(
         [&] {
+            if (zeigerOben) {
+                XTestFakeMotionEvent(d, -1, 300, 1 + (++schritt % 3), CurrentTime);
+                XFlush(d);
+            }
             if (bild) g_object_unref(bild);
             bild = bildschirm();
             return bildpunkt(bild, 300, 10) == 0x20252du;
         },
         60s);
-    ASSERT_NE(bild, nullptr);
-    auto ziel = fs::path(KIV_BINAERORDNER) / "bildschirm-start.png";
-    GFehler fehler;
-    gdk_pixbuf_save(bild, ziel.c_str(), "png", fehler.aus(), nullptr);
-    EXPECT_FALSE(fehler) << fehler->message;
-    g_object_unref(bild);
-    EXPECT_TRUE(sichtbar) << "the window with the interface never showed; see " << ziel;
+    if (bild) {
+        const auto ziel = fs::path(KIV_BINAERORDNER) / foto;
+        EXPECT_TRUE(gdk_pixbuf_save(bild, ziel.c_str(), "png", nullptr, nullptr)) << ziel;
+        g_object_unref(bild);
+    }
+    return sichtbar;
+}
+
+TEST_F(Start, FensterZeigtDieOberflaeche) {
+    if (!unterX11()) GTEST_SKIP() << nurX11;
+    GSubprocess* app = starten();
+    EXPECT_TRUE(kopfleisteZuSehen("bildschirm-start.png", false))
+        << "the window with the interface never showed; see bildschirm-start.png";
 
     programmBeenden(app);
 }
@@ -662,7 +674,6 @@ TEST_F(Paket, EntpacktStartetEsUndMeldetSichBeimTeststandAn) {
     if (!paket || !*paket) GTEST_SKIP() << "KIV_PAKET names no package";
     TempOrdner ort;
     const auto wurzel = ort / "wurzel";
-    std::string ausgabe, fehlerText;
     gint status = 0;
     const char* entpacken[] = {"dpkg-deb", "-x", paket, wurzel.c_str(), nullptr};
     GFehler fehler;
@@ -707,26 +718,10 @@ TEST_F(Paket, EntpacktStartetEsUndMeldetSichBeimTeststandAn) {
     EXPECT_FALSE(cloud.anfragenAn("/login/v2/poll").empty());
 
     if (unterX11()) {
-        // The cloud fills the full-window mode it starts in; the pointer at
-        // the top edge brings the interface's top bar (its colour as in
-        // FensterZeigtDieOberflaeche), which shows that the interface
-        // loaded and its bridge answers.
-        Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-        int schritt = 0;
-        GdkPixbuf* bild = nullptr;
-        bool sichtbar = warteBis(
-            [&] {
-                XTestFakeMotionEvent(d, -1, 300, 1 + (++schritt % 3), CurrentTime);
-                XFlush(d);
-                if (bild) g_object_unref(bild);
-                bild = bildschirm();
-                return bildpunkt(bild, 300, 10) == 0x20252du;
-            },
-            60s);
-        const auto ziel = fs::path(KIV_BINAERORDNER) / "bildschirm-paket.png";
-        if (bild) gdk_pixbuf_save(bild, ziel.c_str(), "png", nullptr, nullptr);
-        if (bild) g_object_unref(bild);
-        EXPECT_TRUE(sichtbar) << "the installed interface never showed; see " << ziel;
+        // The cloud fills the full-window mode it starts in: the bar comes
+        // with the pointer at the top edge.
+        EXPECT_TRUE(kopfleisteZuSehen("bildschirm-paket.png", true))
+            << "the installed interface never showed; see bildschirm-paket.png";
     }
     programmBeenden(app);
 }
